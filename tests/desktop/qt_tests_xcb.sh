@@ -1,0 +1,39 @@
+# The in-process Qt Test suite once more, on a real X server with a window
+# manager and Qt's xcb platform, where the offscreen platform hides what a
+# real window system does (window managers placing and framing windows,
+# asynchronous mapping and focus).
+source "$(dirname "$0")/lib.sh"
+desktop_start
+export QT_QPA_PLATFORM=xcb
+
+failed=()
+passed=0
+# Each Qt Test class that CTest knows, as "tst_folder.Class".
+classes=$(cd "$DESKTOP_BUILD" && ctest -N -LE desktop | sed -n 's/^ *Test *#[0-9]*: *\(tst_[a-z]*\.[A-Za-z0-9_]*\)$/\1/p')
+[ -n "$classes" ] || desktop_fail "no test classes found in $DESKTOP_BUILD"
+for entry in $classes; do
+  executable=${entry%%.*}
+  class=${entry#*.}
+  # Packs 4 GiB of zeros and says nothing about the window system.
+  [ "$class" = LargeEntryTest ] && continue
+  program="$DESKTOP_BUILD/tests/${executable#tst_}/$executable"
+  # These read a window's place and frame right after showing or moving it.
+  # Under X11 the window manager frames and places windows asynchronously,
+  # and openbox takes QWidget::move's frame position as the client area's,
+  # so only the offscreen platform answers them at once. The program's own
+  # placing is checked on xcb, from outside, by desktop_viewer_frame.
+  functions=$("$program" "$class" -functions 2>/dev/null | sed 's/()$//' \
+    | grep -vxE 'centredWhenFirstShownThenKeepsItsPlace|sixWindowsOfTheirSizesAndBorders|theViewerIsCentredOnceThenStaysWhereLeft|theOtherLinkReplacesTextAndCaptionInPlace' || true)
+  [ -n "$functions" ] || continue
+  log="$DESKTOP_WORK/$entry.log"
+  # shellcheck disable=SC2086
+  if "$program" "$class" $functions >"$log" 2>&1; then
+    passed=$((passed + 1))
+  else
+    echo "FAIL on xcb: $entry" >&2
+    grep -E '^(FAIL|   Loc|   Actual|   Expected)' "$log" >&2 || tail -n 20 "$log" >&2
+    failed+=("$entry")
+  fi
+done
+echo "ok: $passed test classes passed on xcb"
+[ ${#failed[@]} -eq 0 ] || desktop_fail "on xcb: ${failed[*]}"
