@@ -1,8 +1,8 @@
 // The extraction run: every entry of the archive into the current directory.
-#include "extract/archive_end.h"
 #include "extract/progress_window.h"
 #include "extract/rar_unit.h"
 #include "extract/run_messages.h"
+#include "extract/volume_check.h"
 #include "launcher/main_window.h"
 
 #include <vector>
@@ -22,6 +22,7 @@ void TForm4::RunExtraction(const std::string &archivePath)
     if (archive.commentState == RarUnit::CommentComplete)
         ShowArchiveComment(comment.data());
     OpenedVolume = archivePath;
+    VolumeFailure.clear();
     RarUnit::RARSetChangeVolProc(archive.handle, OnVolumeChange);
     RarUnit::RARSetProcessDataProc(archive.handle, OnDataProcessed);
 
@@ -31,16 +32,23 @@ void TForm4::RunExtraction(const std::string &archivePath)
         EntryPercent = 0;
         EntrySize = std::int64_t(header.unpackedSize);
         ProgressBar1->SetPosition(0);
+        if (!VolumeFailure.empty()) {
+            StopRun(archive.handle, VolumeFailure);
+            return;
+        }
         if (readResult == RarUnit::EndArchive)
             break;
         if (readResult != RarUnit::Success) {
             // A broken header or a volume that never came is a failure, not the end.
-            ShowStatus(headerErrorMessage(readResult));
-            RarUnit::RARCloseArchive(archive.handle);
+            StopRun(archive.handle, headerErrorMessage(readResult));
             return;
         }
         ShowStatus("Extracting " + entryNameOf(header.fileName));
         const int processResult = RarUnit::RARProcessFile(archive.handle);
+        if (!VolumeFailure.empty()) {
+            StopRun(archive.handle, VolumeFailure);
+            return;
+        }
         // A failure on an entry that never had data (a folder, an empty file)
         // is passed over.
         if (processResult != RarUnit::Success && EntrySize != 0) {
@@ -50,12 +58,21 @@ void TForm4::RunExtraction(const std::string &archivePath)
         }
     }
     RarUnit::RARCloseArchive(archive.handle);
-    // The library reports a file cut between blocks or inside a header as the
-    // archive's end; the last volume's own block chain tells whether it was.
-    if (archiveEndOf(OpenedVolume) == ArchiveEnd::Cut) {
-        ShowStatus(UnexpectedEndMessage);
+    // The library takes a file cut between blocks for the archive's end, and
+    // passes over a header whose checksum fails as long as it can use it: the
+    // last volume's own block chain tells. The volumes before it were checked
+    // as the library left them.
+    const std::string lastVolumeFailure = volumeStateMessage(checkVolume(OpenedVolume));
+    if (!lastVolumeFailure.empty()) {
+        ShowStatus(lastVolumeFailure);
         return;
     }
     Hide();
     Form1->SetEnabled(true);
+}
+
+void TForm4::StopRun(RarUnit::Handle archive, const std::string &message)
+{
+    ShowStatus(message);
+    RarUnit::RARCloseArchive(archive);
 }

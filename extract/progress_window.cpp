@@ -2,6 +2,7 @@
 
 #include "extract/rar_unit.h"
 #include "extract/run_messages.h"
+#include "extract/volume_check.h"
 #include "extract/volume_search.h"
 #include "launcher/main_window.h"
 #include "toolkit/application.h"
@@ -79,11 +80,23 @@ void TForm4::ReportEntryError(int code)
 
 namespace {
 
+// The library forgets a broken header of a volume once it opens the next one,
+// so each volume is checked as the library leaves it. A damaged one stops the
+// run before anything of the next volume is read.
+bool stopsAtLeftVolume()
+{
+    Form4->VolumeFailure = volumeStateMessage(checkVolume(Form4->OpenedVolume));
+    return !Form4->VolumeFailure.empty();
+}
+
 // Looks for the missing volume on every mounted medium before asking for it,
 // and again after each OK; a volume found is handed back to the library in
 // its name buffer. 1 lets the library open it, 0 stops the run.
 int askForVolume(char *volumeName)
 {
+    // No disk is asked for after a damaged one.
+    if (stopsAtLeftVolume())
+        return 0;
     const std::string asked = volumeName;
     // Taken while the medium of the volume before is still mounted: once the
     // user swaps discs its mount point is gone.
@@ -110,9 +123,10 @@ int OnVolumeChange(char *volumeName, int mode)
 {
     // No exception may cross the library's frames.
     try {
-        if (mode == RarUnit::VolumeAsk) {
+        if (mode == RarUnit::VolumeAsk)
             return askForVolume(volumeName);
-        }
+        if (stopsAtLeftVolume())
+            return 0;
         Form4->Label3->SetCaption("Unpacking > " + volumeFileName(volumeName));
         Form4->OpenedVolume = volumeName;
         return 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extract/rar_unit.h"
 #include "toolkit/layout.h"
 
 #include <cstdint>
@@ -22,6 +23,9 @@ public:
     // The volume the library opened last: the archive itself until it
     // announces the next one.
     std::string OpenedVolume;
+    // Why the run stops, once a volume the library has left proved damaged:
+    // the library call under way fails, and the run shows this in its place.
+    std::string VolumeFailure;
     // True while the extraction runs.
     bool Running = false;
 
@@ -32,6 +36,8 @@ public:
     void ShowArchiveComment(const char *commentBuffer);
     void ReportOpenError(int code, const std::string &archivePath);
     void ReportEntryError(int code);
+    // Shows why the run stops and closes the archive.
+    void StopRun(RarUnit::Handle archive, const std::string &message);
 
     static const FormDesign<TForm4> &Design();
 };

@@ -59,6 +59,17 @@ std::string headerErrorMessage(int code)
     return code == RarUnit::BadData ? "File header broken" : entryErrorMessage(code);
 }
 
+std::string volumeStateMessage(VolumeState state)
+{
+    switch (state) {
+    case VolumeState::HeaderBroken: return headerErrorMessage(RarUnit::BadData);
+    case VolumeState::Cut: return UnexpectedEndMessage;
+    case VolumeState::Whole:
+    case VolumeState::LeftToLibrary: break;
+    }
+    return {};
+}
+
 std::string entryNameOf(const std::string &storedName)
 {
     const std::string name = storedName.substr(0, storedName.find('\0'));

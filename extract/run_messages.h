@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extract/volume_check.h"
+
 #include <string>
 
 // The texts the status line shows for the library's results. Every failure
@@ -14,6 +16,10 @@ std::string headerErrorMessage(int code);
 
 // When the library ends on the archive's end but the last volume was cut.
 inline constexpr const char *UnexpectedEndMessage = "Unexpected end of archive";
+
+// What the status line says of a volume whose block headers do not hold;
+// empty for a whole volume and for one left to the library.
+std::string volumeStateMessage(VolumeState state);
 
 // An entry's name as shown: up to the first zero byte, without the blanks and
 // control characters at either end.

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <csignal>
+#include <filesystem>
 #include <unistd.h>
 
 QByteArray randomBytes(int size, unsigned seed)
@@ -233,7 +234,8 @@ void ExtractionFixture::extract()
 
 void ExtractionFixture::prepareAnotherRun()
 {
-    QDir(QString::fromStdString(destination)).removeRecursively();
+    // Damaged names need not be UTF-8: removed by their bytes.
+    std::filesystem::remove_all(destination);
     release.makeFolder("dest");
     Form4->Label1->SetCaption("- press [extract] button when ready -");
     Form4->Label3->SetCaption("Ready...");

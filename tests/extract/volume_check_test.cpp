@@ -1,4 +1,4 @@
-#include "extract/archive_end.h"
+#include "extract/volume_check.h"
 #include "tests/extract/archive_fixture.h"
 #include "tests/support/test_registry.h"
 
@@ -7,12 +7,13 @@
 
 namespace {
 
-QString nameOf(ArchiveEnd end)
+QString nameOf(VolumeState state)
 {
-    switch (end) {
-    case ArchiveEnd::Complete: return "complete";
-    case ArchiveEnd::Cut: return "cut";
-    case ArchiveEnd::LeftToLibrary: return "left to library";
+    switch (state) {
+    case VolumeState::Whole: return "whole";
+    case VolumeState::HeaderBroken: return "header broken";
+    case VolumeState::Cut: return "cut";
+    case VolumeState::LeftToLibrary: return "left to library";
     }
     return "?";
 }
@@ -53,11 +54,11 @@ bool unrarTestPasses(const std::string &path)
 
 } // namespace
 
-class ArchiveEndTest : public QObject {
+class VolumeCheckTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void tellsHowTheLastVolumeEnds_data()
+    void tellsWhatTheHeadersSay_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
@@ -69,7 +70,7 @@ private slots:
         const QByteArray &b = twoEntries().at("b.dat");
         const qsizetype betweenEntries = endOfData(whole, a);
         const QByteArray stub = "MZ" + randomBytes(5000, 9);
-        QTest::newRow("whole") << whole << "complete" << "ok";
+        QTest::newRow("whole") << whole << "whole" << "ok";
         QTest::newRow("cut inside a header") << whole.left(whole.indexOf("b.dat") + 2) << "cut" << "fails";
         QTest::newRow("cut inside data") << whole.left(whole.indexOf(b) + 100) << "cut" << "fails";
         // unrar 6.2 passes this file, with the second entry gone; the end block
@@ -77,10 +78,10 @@ private slots:
         QTest::newRow("cut between entries") << whole.left(betweenEntries) << "cut" << "";
         QTest::newRow("cut before the end block") << whole.left(endOfData(whole, b)) << "cut" << "";
         QTest::newRow("cut inside the end block") << whole.chopped(3) << "cut" << "fails";
-        QTest::newRow("bytes after the end block") << whole + "trailing" << "complete" << "ok";
-        QTest::newRow("behind a self-extracting stub") << stub + whole << "complete" << "ok";
+        QTest::newRow("bytes after the end block") << whole + "trailing" << "whole" << "ok";
+        QTest::newRow("behind a self-extracting stub") << stub + whole << "whole" << "ok";
         QTest::newRow("cut behind a self-extracting stub") << stub + whole.left(betweenEntries) << "cut" << "";
-        QTest::newRow("a volume with more to come") << madeByRar({"-v1k"}) << "complete" << "";
+        QTest::newRow("a volume with more to come") << madeByRar({"-v1k"}) << "whole" << "";
 
         const QByteArray encrypted = madeByRar({"-hpsecret"});
         QTest::newRow("encrypted headers") << encrypted << "left to library" << "";
@@ -91,30 +92,30 @@ private slots:
 
         const QByteArray old = oldFormatArchive(oldFormatEntries());
         const QByteArray &oldB = oldFormatEntries().at("sub/b.dat");
-        QTest::newRow("old format") << old << "complete" << "ok";
+        QTest::newRow("old format") << old << "whole" << "ok";
         QTest::newRow("old format without end block")
-            << oldFormatArchive(oldFormatEntries(), {.endBlock = false}) << "complete" << "ok";
+            << oldFormatArchive(oldFormatEntries(), {.endBlock = false}) << "whole" << "ok";
         QTest::newRow("old format cut between entries")
-            << old.left(endOfData(old, oldFormatEntries().at("a.txt"))) << "complete" << "ok";
+            << old.left(endOfData(old, oldFormatEntries().at("a.txt"))) << "whole" << "ok";
         QTest::newRow("old format cut inside a header") << old.left(old.indexOf("sub\\b.dat") + 2) << "cut" << "fails";
         QTest::newRow("old format cut inside data") << old.left(old.indexOf(oldB) + 50) << "cut" << "fails";
         QTest::newRow("old format cut inside the end block") << old.chopped(2) << "cut" << "fails";
         QTest::newRow("old format, 64-bit sizes")
-            << oldFormatArchive(oldFormatEntries(), {.largeSizes = true}) << "complete" << "ok";
+            << oldFormatArchive(oldFormatEntries(), {.largeSizes = true}) << "whole" << "ok";
         QTest::newRow("old format, 64-bit size past the end")
             << oldFormatArchive(oldFormatEntries(), {.largeSizes = true, .highPackSize = 1}) << "cut" << "fails";
         QTest::newRow("old format, encrypted headers")
             << oldFormatArchive(oldFormatEntries(), {.encryptedHeaders = true}) << "left to library" << "";
     }
 
-    void tellsHowTheLastVolumeEnds()
+    void tellsWhatTheHeadersSay()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
         QFETCH(QString, unrarVerdict);
         const ScratchFolder folder;
         folder.write("t.rar", bytes.toStdString());
-        QCOMPARE(nameOf(archiveEndOf(folder.file("t.rar"))), expected);
+        QCOMPARE(nameOf(checkVolume(folder.file("t.rar"))), expected);
         if (!unrarVerdict.isEmpty())
             QCOMPARE(QString(unrarTestPasses(folder.file("t.rar")) ? "ok" : "fails"), unrarVerdict);
     }
@@ -122,9 +123,9 @@ private slots:
     void aMissingFileIsLeftToTheLibrary()
     {
         const ScratchFolder folder;
-        QCOMPARE(nameOf(archiveEndOf(folder.file("absent.rar"))), QString("left to library"));
+        QCOMPARE(nameOf(checkVolume(folder.file("absent.rar"))), QString("left to library"));
     }
 };
 
-REGISTER_TEST(ArchiveEndTest)
-#include "archive_end_test.moc"
+REGISTER_TEST(VolumeCheckTest)
+#include "volume_check_test.moc"

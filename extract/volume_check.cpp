@@ -1,0 +1,507 @@
+#include "extract/volume_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Offset = std::uint64_t;
+
+constexpr std::string_view SignatureStart{"Rar!\x1A\x07", 6};
+constexpr std::string_view Rar5Signature{"Rar!\x1A\x07\x01\x00", 8};
+constexpr std::string_view Rar4Signature{"Rar!\x1A\x07\x00", 7}; // RAR 1.5 to 4
+// Behind a self-extracting stub the library looks for the signature in the
+// file's first 2 MiB only (measured with unrar 6.2); beyond, it does not open.
+constexpr std::size_t SignatureSearchBytes = 2 << 20;
+
+// RAR 5: CRC32, then header size, type, flags, extra area size and data size
+// as variable-length integers. The library reads a header's first 7 bytes
+// (the CRC and up to 3 bytes of size), then the rest.
+constexpr std::size_t Rar5FirstRead = 7;
+constexpr std::size_t Rar5CrcBytes = 4;
+constexpr Offset Rar5MaxHeaderSize = 2 << 20;
+constexpr std::uint64_t Rar5MainHeader = 1;
+constexpr std::uint64_t Rar5ServiceHeader = 3;
+constexpr std::uint64_t Rar5EncryptionHeader = 4;
+constexpr std::uint64_t Rar5EndOfArchive = 5;
+constexpr std::uint64_t Rar5HasExtraArea = 0x0001;
+constexpr std::uint64_t Rar5HasDataArea = 0x0002;
+constexpr std::uint64_t Rar5SplitAfter = 0x0010;
+constexpr std::uint64_t Rar5FileHeader = 2;
+constexpr std::uint64_t Rar5VolumeNumber = 0x0002; // a main header flag
+constexpr std::uint64_t Rar5Locator = 1;           // a main header extra record
+constexpr std::uint64_t Rar5LocatorQuickOpen = 0x0001;
+constexpr std::uint64_t Rar5FileTime = 0x0002;     // file and service header flags
+constexpr std::uint64_t Rar5FileCrc = 0x0004;
+constexpr std::string_view QuickOpenName = "QO";
+
+// RAR 4: CRC16, type, flags and size; ADD_SIZE follows at 7 in long blocks,
+// where file and service headers keep their packed size; HIGH_PACK_SIZE at 32
+// in those headers when the file is large.
+constexpr std::size_t Rar4ShortHead = 7;
+constexpr std::size_t Rar4AddSizeEnd = 11;
+constexpr std::size_t Rar4HighPackSizeAt = 32;
+constexpr std::size_t Rar4OldMainHead = 13; // also an old comment block's size
+constexpr std::uint8_t Rar4MainHeader = 0x73;
+constexpr std::uint8_t Rar4FileHeader = 0x74;
+constexpr std::uint8_t Rar4CommentHeader = 0x75;
+constexpr std::uint8_t Rar4AuthenticityHeader = 0x76;
+constexpr std::uint8_t Rar4SignatureHeader = 0x79;
+constexpr std::uint8_t Rar4ServiceHeader = 0x7A;
+constexpr std::uint8_t Rar4EndOfArchive = 0x7B;
+constexpr unsigned Rar4MainComment = 0x0002;      // a main header flag
+constexpr unsigned Rar4EncryptedHeaders = 0x0080; // a main header flag
+constexpr unsigned Rar4LargeFile = 0x0100;        // a file and service header flag
+constexpr unsigned Rar4SplitAfter = 0x0002;       // a file and service header flag
+constexpr unsigned Rar4RecoverySpace = 0x0004;    // an end block flag
+constexpr std::size_t Rar4RecoverySpaceBytes = 7;
+constexpr unsigned Rar4LongBlock = 0x8000;
+
+constexpr std::array<std::uint32_t, 256> Crc32Table = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t crc = i;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        table[i] = crc;
+    }
+    return table;
+}();
+
+std::uint32_t crc32Of(std::string_view bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char byte : bytes)
+        crc = Crc32Table[(crc ^ std::uint8_t(byte)) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+// A volume read in large chunks: walking thousands of small entries asks for
+// a few bytes at a time, mostly close together.
+class VolumeFile {
+public:
+    explicit VolumeFile(const std::string &path)
+        : file_(path, std::ios::binary | std::ios::ate)
+        , size_(file_ ? Offset(file_.tellg()) : 0)
+    {
+    }
+
+    Offset size() const { return size_; }
+    Offset bytesAfter(Offset offset) const { return offset < size_ ? size_ - offset : 0; }
+
+    // Up to `count` bytes from `offset`, fewer where the file ends first.
+    std::string bytesAt(Offset offset, std::size_t count)
+    {
+        if (offset >= size_)
+            return {};
+        if (offset < chunkStart_ || offset + count > chunkStart_ + chunk_.size())
+            readChunk(offset, count);
+        const Offset skip = offset - chunkStart_;
+        return chunk_.substr(std::size_t(skip), count);
+    }
+
+private:
+    static constexpr std::size_t ChunkBytes = 64 << 10;
+
+    void readChunk(Offset offset, std::size_t count)
+    {
+        chunk_.resize(std::max(count, ChunkBytes));
+        file_.clear();
+        file_.seekg(std::streamoff(offset));
+        file_.read(chunk_.data(), std::streamsize(chunk_.size()));
+        chunk_.resize(std::size_t(file_.gcount()));
+        chunkStart_ = offset;
+    }
+
+    std::ifstream file_;
+    Offset size_;
+    std::string chunk_;
+    Offset chunkStart_ = 0;
+};
+
+// Little-endian fields and variable-length integers (7 bits a byte, low bits
+// first, the high bit marking a byte that is not the last) read in order.
+// A field past the end reads as none.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view bytes, std::size_t at = 0)
+        : bytes_(bytes)
+        , at_(at)
+    {
+    }
+
+    std::size_t position() const { return at_; }
+    std::size_t left() const { return at_ < bytes_.size() ? bytes_.size() - at_ : 0; }
+    void moveTo(std::size_t at) { at_ = at; }
+
+    std::optional<Offset> vint()
+    {
+        Offset value = 0;
+        for (int shift = 0; at_ < bytes_.size() && shift < 64; shift += 7) {
+            const auto byte = std::uint8_t(bytes_[at_++]);
+            value |= Offset(byte & 0x7F) << shift;
+            if (!(byte & 0x80))
+                return value;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Offset> fixed(std::size_t width)
+    {
+        if (left() < width)
+            return std::nullopt;
+        Offset value = 0;
+        for (std::size_t i = width; i-- > 0;)
+            value = value << 8 | std::uint8_t(bytes_[at_ + i]);
+        at_ += width;
+        return value;
+    }
+
+    std::string_view take(std::size_t count)
+    {
+        const std::string_view taken = bytes_.substr(std::min(at_, bytes_.size()), count);
+        at_ += count;
+        return taken;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_;
+};
+
+// ---- RAR 5 --------------------------------------------------------------
+
+struct Rar5Block {
+    Offset start = 0;
+    std::string header; // CRC, size and the rest, as read
+    std::uint64_t type = 0;
+    std::uint64_t flags = 0;
+    std::size_t fieldsAt = 0; // the first field after the data size
+    Offset extraSize = 0;
+    Offset dataSize = 0;
+    Offset end() const { return start + header.size() + dataSize; }
+    std::string_view extraArea() const
+    {
+        return std::string_view(header).substr(header.size() - std::size_t(extraSize));
+    }
+};
+
+// What reading one block header came to.
+struct Rar5Read {
+    VolumeState problem = VolumeState::Whole; // Whole: the block was read
+    Rar5Block block;
+};
+
+// rar's quick-open record: copies of the volume's block headers, kept near
+// its end. Once the main header names it, the library reads every piece of
+// a header that a copy covers from that copy, and the rest from the file; a
+// copy whose own checksum fails is passed over, and a copy whose sizes cannot
+// hold ends the copies (qopen.cpp in unrar 6.2).
+class QuickOpenCopies {
+public:
+    void load(VolumeFile &file, Offset dataStart, Offset dataSize)
+    {
+        const std::string data = file.bytesAt(dataStart, std::size_t(std::min(dataSize, file.bytesAfter(dataStart))));
+        for (std::size_t at = 0; data.size() - at >= Rar5FirstRead;) {
+            FieldReader first(std::string_view(data).substr(at, Rar5FirstRead), Rar5CrcBytes);
+            const auto recordSize = first.vint();
+            if (!recordSize || *recordSize == 0)
+                return;
+            const std::size_t sizeBytes = first.position() - Rar5CrcBytes;
+            const Offset recordEnd = at + Rar5CrcBytes + sizeBytes + *recordSize;
+            if (recordEnd < at + Rar5FirstRead || recordEnd > data.size())
+                return;
+            const std::string_view record = std::string_view(data).substr(at, std::size_t(recordEnd - at));
+            at = std::size_t(recordEnd);
+            if (crc32Of(record.substr(Rar5CrcBytes)) != FieldReader(record).fixed(4))
+                continue;
+            FieldReader fields(record, Rar5CrcBytes + sizeBytes);
+            const auto flags = fields.vint();
+            const auto offset = fields.vint();
+            const auto headerSize = fields.vint();
+            if (!flags || !offset || !headerSize || *headerSize > Rar5MaxHeaderSize)
+                continue;
+            std::string header(fields.take(std::size_t(*headerSize)));
+            header.resize(std::size_t(*headerSize), '\0');
+            // Offsets count back from the record's own block.
+            copies_.push_back({recordStart_ - *offset, std::move(header)});
+        }
+    }
+
+    void setRecordStart(Offset start) { recordStart_ = start; }
+
+    // The copy that holds all `count` bytes from `offset`, if any: the first
+    // copy that ends past `offset`, as the library finds them in order.
+    std::optional<std::string_view> covering(Offset offset, std::size_t count) const
+    {
+        for (const Copy &copy : copies_) {
+            if (copy.start + copy.header.size() <= offset)
+                continue;
+            if (offset >= copy.start && offset + count <= copy.start + copy.header.size())
+                return std::string_view(copy.header).substr(std::size_t(offset - copy.start), count);
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Copy {
+        Offset start;
+        std::string header;
+    };
+    std::vector<Copy> copies_;
+    Offset recordStart_ = 0;
+};
+
+class Rar5Walk {
+public:
+    explicit Rar5Walk(VolumeFile &file)
+        : file_(file)
+    {
+    }
+
+    VolumeState from(Offset at)
+    {
+        for (bool first = true;; first = false) {
+            const Rar5Read read = readBlock(at, true);
+            if (read.problem != VolumeState::Whole)
+                return read.problem;
+            const Rar5Block &block = read.block;
+            if (block.type == Rar5EncryptionHeader)
+                return VolumeState::LeftToLibrary;
+            if (block.type == Rar5MainHeader && first) {
+                if (const VolumeState copies = loadQuickOpenCopies(block); copies != VolumeState::Whole)
+                    return copies;
+            }
+            // What follows the end block is not read, as by the library.
+            if (block.type == Rar5EndOfArchive)
+                return VolumeState::Whole;
+            if (file_.bytesAfter(block.start + block.header.size()) < block.dataSize)
+                return VolumeState::Cut;
+            if (continuesInNextVolume(block))
+                return VolumeState::Whole;
+            at = block.end();
+        }
+    }
+
+private:
+    // The library goes from an entry's data that continues in the next volume
+    // straight to that volume: what follows it here (the quick-open record,
+    // the end block) is never read.
+    static bool continuesInNextVolume(const Rar5Block &block)
+    {
+        const bool holdsFile = block.type == Rar5FileHeader || block.type == Rar5ServiceHeader;
+        return holdsFile && (block.flags & Rar5SplitAfter);
+    }
+
+    // The bytes the library gets for one of its reads: from a copy that holds
+    // them all, or from the file.
+    std::string bytesAt(Offset offset, std::size_t count, bool throughCopies)
+    {
+        if (throughCopies)
+            if (const auto copy = copies_.covering(offset, count))
+                return std::string(*copy);
+        return file_.bytesAt(offset, count);
+    }
+
+    Rar5Read readBlock(Offset at, bool throughCopies)
+    {
+        Rar5Read read;
+        Rar5Block &block = read.block;
+        block.start = at;
+        block.header = bytesAt(at, Rar5FirstRead, throughCopies);
+        if (block.header.size() < Rar5FirstRead)
+            return {VolumeState::Cut, {}};
+        FieldReader size(block.header, Rar5CrcBytes);
+        const auto blockSize = size.vint();
+        if (!blockSize || *blockSize == 0 || *blockSize > Rar5MaxHeaderSize)
+            return {VolumeState::HeaderBroken, {}};
+        const Offset headerSize = size.position() + *blockSize;
+        if (headerSize < Rar5FirstRead)
+            return {VolumeState::HeaderBroken, {}};
+        const std::size_t rest = std::size_t(headerSize) - Rar5FirstRead;
+        block.header += bytesAt(at + Rar5FirstRead, rest, throughCopies);
+        if (block.header.size() < headerSize)
+            return {VolumeState::Cut, {}};
+        const std::string_view header = block.header;
+        if (crc32Of(header.substr(Rar5CrcBytes)) != FieldReader(header).fixed(4))
+            return {VolumeState::HeaderBroken, {}};
+        FieldReader fields(header, size.position());
+        const auto type = fields.vint();
+        const auto flags = fields.vint();
+        const auto extraSize = (flags && (*flags & Rar5HasExtraArea)) ? fields.vint() : Offset(0);
+        const auto dataSize = (flags && (*flags & Rar5HasDataArea)) ? fields.vint() : Offset(0);
+        if (!type || !flags || !extraSize || !dataSize || *extraSize >= headerSize)
+            return {VolumeState::HeaderBroken, {}};
+        // The library keeps block positions as signed 64-bit numbers.
+        if (*dataSize > Offset(std::numeric_limits<std::int64_t>::max()) - at - headerSize)
+            return {VolumeState::HeaderBroken, {}};
+        block.type = *type;
+        block.flags = *flags;
+        block.extraSize = *extraSize;
+        block.dataSize = *dataSize;
+        block.fieldsAt = fields.position();
+        return read;
+    }
+
+    // Where the main header's locator says the quick-open record is, if it
+    // says; 0 means none was written.
+    static std::optional<Offset> quickOpenOffset(const Rar5Block &main)
+    {
+        FieldReader extra(main.extraArea());
+        while (extra.left() >= 2) {
+            const auto recordSize = extra.vint();
+            if (!recordSize || *recordSize == 0 || *recordSize > extra.left())
+                break;
+            const std::size_t next = extra.position() + std::size_t(*recordSize);
+            const auto recordType = extra.vint();
+            if (recordType == Rar5Locator) {
+                const auto flags = extra.vint();
+                if (!flags || !(*flags & Rar5LocatorQuickOpen))
+                    return std::nullopt;
+                const auto offset = extra.vint();
+                if (!offset || *offset == 0)
+                    return std::nullopt;
+                return main.start + *offset;
+            }
+            extra.moveTo(next);
+        }
+        return std::nullopt;
+    }
+
+    VolumeState loadQuickOpenCopies(const Rar5Block &main)
+    {
+        const auto recordAt = quickOpenOffset(main);
+        if (!recordAt)
+            return VolumeState::Whole;
+        // The record's own header is read from the file; a broken one is
+        // reported by the library as any other.
+        const Rar5Read read = readBlock(*recordAt, false);
+        if (read.problem != VolumeState::Whole)
+            return read.problem;
+        const Rar5Block &record = read.block;
+        if (record.type != Rar5ServiceHeader)
+            return VolumeState::Whole;
+        FieldReader fields(record.header, record.fieldsAt);
+        const auto fileFlags = fields.vint();
+        const auto unpackedSize = fields.vint();
+        if (!fileFlags || !unpackedSize || !fields.vint())
+            return VolumeState::Whole;
+        fields.take((*fileFlags & Rar5FileTime) ? 4 : 0);
+        fields.take((*fileFlags & Rar5FileCrc) ? 4 : 0);
+        const auto compression = fields.vint();
+        const auto hostSystem = fields.vint();
+        const auto nameSize = fields.vint();
+        if (!compression || !hostSystem || !nameSize || fields.take(std::size_t(*nameSize)) != QuickOpenName)
+            return VolumeState::Whole;
+        copies_.setRecordStart(record.start);
+        copies_.load(file_, record.start + record.header.size(), *unpackedSize);
+        return VolumeState::Whole;
+    }
+
+    VolumeFile &file_;
+    QuickOpenCopies copies_;
+};
+
+// ---- RAR 1.5 to 4 ---------------------------------------------------------
+
+// The data after a RAR 4 header, as the library adds it to the block's size;
+// none when the header is too short for the fields its type and flags call for.
+std::optional<Offset> rar4DataSize(std::string_view head, std::uint8_t type, unsigned flags)
+{
+    if (type == Rar4MainHeader || type == Rar4EndOfArchive || type == Rar4CommentHeader)
+        return Offset(0);
+    const bool holdsFile = type == Rar4FileHeader || type == Rar4ServiceHeader;
+    if (!holdsFile && !(flags & Rar4LongBlock))
+        return Offset(0);
+    const bool large = holdsFile && (flags & Rar4LargeFile);
+    if (head.size() < (large ? Rar4HighPackSizeAt + 4 : Rar4AddSizeEnd))
+        return std::nullopt;
+    const Offset low = *FieldReader(head, Rar4ShortHead).fixed(4);
+    return large ? *FieldReader(head, Rar4HighPackSizeAt).fixed(4) << 32 | low : low;
+}
+
+// The header bytes the library's checksum covers: all of it, but for the
+// main header and comment block of RAR 2 archives with a comment inside.
+std::string_view rar4ChecksummedPart(std::string_view header, std::uint8_t type, unsigned flags)
+{
+    const bool oldComment = type == Rar4CommentHeader || (type == Rar4MainHeader && (flags & Rar4MainComment));
+    return header.substr(2, (oldComment ? std::min(header.size(), Rar4OldMainHead) : header.size()) - 2);
+}
+
+bool rar4ChecksumHolds(VolumeFile &volume, std::string_view header, std::uint8_t type, unsigned flags)
+{
+    // The library checks neither of these blocks of old archives.
+    if (type == Rar4SignatureHeader || type == Rar4AuthenticityHeader)
+        return true;
+    const Offset stored = *FieldReader(header).fixed(2);
+    if ((crc32Of(rar4ChecksummedPart(header, type, flags)) & 0xFFFF) == stored)
+        return true;
+    // A volume rebuilt from recovery volumes may end in 7 zero bytes there.
+    if (type == Rar4EndOfArchive && (flags & Rar4RecoverySpace) && volume.size() >= Rar4RecoverySpaceBytes)
+        return volume.bytesAt(volume.size() - Rar4RecoverySpaceBytes, Rar4RecoverySpaceBytes)
+               == std::string(Rar4RecoverySpaceBytes, '\0');
+    return false;
+}
+
+VolumeState walkRar4(VolumeFile &volume, Offset at)
+{
+    // RAR 1.5 to 4 could end without the end block.
+    while (at != volume.size()) {
+        const std::string head = volume.bytesAt(at, Rar4ShortHead);
+        if (head.size() < Rar4ShortHead)
+            return VolumeState::Cut;
+        FieldReader fields(head, 2);
+        const auto type = std::uint8_t(*fields.fixed(1));
+        const auto flags = unsigned(*fields.fixed(2));
+        const Offset headerSize = *fields.fixed(2);
+        if (headerSize < Rar4ShortHead)
+            return VolumeState::HeaderBroken;
+        const std::string header = volume.bytesAt(at, std::size_t(headerSize));
+        if (header.size() < headerSize)
+            return VolumeState::Cut;
+        if (!rar4ChecksumHolds(volume, header, type, flags))
+            return VolumeState::HeaderBroken;
+        if (type == Rar4MainHeader && (flags & Rar4EncryptedHeaders))
+            return VolumeState::LeftToLibrary;
+        if (type == Rar4EndOfArchive)
+            return VolumeState::Whole;
+        const auto dataSize = rar4DataSize(header, type, flags);
+        if (!dataSize)
+            return VolumeState::HeaderBroken;
+        if (volume.bytesAfter(at + headerSize) < *dataSize)
+            return VolumeState::Cut;
+        // As in RAR 5, nothing after data that goes on in the next volume is read.
+        const bool holdsFile = type == Rar4FileHeader || type == Rar4ServiceHeader;
+        if (holdsFile && (flags & Rar4SplitAfter))
+            return VolumeState::Whole;
+        at += headerSize + *dataSize;
+    }
+    return VolumeState::Whole;
+}
+
+} // namespace
+
+VolumeState checkVolume(const std::string &volumePath)
+{
+    VolumeFile volume(volumePath);
+    // rar writes the signature first; only a self-extracting stub moves it.
+    const std::size_t searched = volume.bytesAt(0, Rar5Signature.size()).starts_with(SignatureStart)
+                                     ? Rar5Signature.size()
+                                     : SignatureSearchBytes;
+    const std::string start = volume.bytesAt(0, searched);
+    for (auto at = start.find(SignatureStart); at != std::string::npos; at = start.find(SignatureStart, at + 1)) {
+        const std::string_view signature = std::string_view(start).substr(at);
+        if (signature.starts_with(Rar5Signature))
+            return Rar5Walk(volume).from(at + Rar5Signature.size());
+        if (signature.starts_with(Rar4Signature))
+            return walkRar4(volume, at + Rar4Signature.size());
+    }
+    return VolumeState::LeftToLibrary;
+}

@@ -1,0 +1,280 @@
+#include "extract/progress_window.h"
+#include "extract/rar_unit.h"
+#include "extract/run_messages.h"
+#include "launcher/main_window.h"
+#include "tests/extract/archive_fixture.h"
+#include "tests/support/test_registry.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Text and random bytes, a folder and a file at the top: split over three
+// or more volumes of 1 KiB, stored or compressed.
+const Contents &sweepContents()
+{
+    static const Contents contents{{"readme.txt", textBytes(1000)},
+                                   {"data/a.bin", randomBytes(1500, 21)},
+                                   {"data/b.txt", textBytes(700)},
+                                   {"c.bin", randomBytes(600, 22)}};
+    return contents;
+}
+
+// A file tree by the file system's own bytes: path -> content, "<folder>"
+// for a folder.
+using Tree = std::map<QByteArray, QByteArray>;
+
+Tree treeOf(const std::string &folder)
+{
+    namespace fs = std::filesystem;
+    Tree tree;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        const QByteArray name = QByteArray::fromStdString(it->path().lexically_relative(folder).string());
+        if (it->is_directory(error)) {
+            tree[name] = "<folder>";
+            continue;
+        }
+        std::ifstream file(it->path(), std::ios::binary);
+        tree[name] = QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
+    }
+    return tree;
+}
+
+QString describe(const Tree &tree)
+{
+    QStringList names;
+    for (const auto &[name, bytes] : tree)
+        names << QString::fromUtf8(name) + QString(" (%1)").arg(bytes.size());
+    return names.join(", ");
+}
+
+// What a stopped run wrote is what `unrar x` writes from the same input, or
+// an entry's true content: unrar passes over an entry of an old-format header
+// whose version flag a flip set, where the library unpacks it.
+bool writtenByUnrarOrWhole(const Tree &written, const Tree &unrarWrote)
+{
+    for (const auto &[name, bytes] : written) {
+        const auto entry = sweepContents().find(name.toStdString());
+        const bool whole = entry != sweepContents().end() && entry->second == bytes;
+        const auto unrars = unrarWrote.find(name);
+        if (!whole && (unrars == unrarWrote.end() || unrars->second != bytes))
+            return false;
+    }
+    return true;
+}
+
+// The reference: `unrar t` for the verdict and `unrar x` for the files,
+// started together and left to run while the program unpacks the same input.
+class UnrarReference {
+public:
+    UnrarReference(const std::string &firstVolume, const std::string &outputFolder)
+        : output_(outputFolder)
+    {
+        std::filesystem::remove_all(output_);
+        std::filesystem::create_directory(output_);
+        // -y answers "no more volumes" to a missing one, as Cancel does;
+        // nothing is ever typed.
+        test_.setStandardInputFile(QProcess::nullDevice());
+        extract_.setStandardInputFile(QProcess::nullDevice());
+        test_.start("unrar", {"t", "-y", "-inul", QString::fromStdString(firstVolume)});
+        extract_.setWorkingDirectory(QString::fromStdString(output_));
+        extract_.start("unrar", {"x", "-y", "-o+", "-inul", QString::fromStdString(firstVolume)});
+    }
+
+    bool testPasses()
+    {
+        finish(test_, "t");
+        return test_.exitCode() == 0;
+    }
+
+    Tree extracted()
+    {
+        finish(extract_, "x");
+        return treeOf(output_);
+    }
+
+private:
+    // The run's passes of pending events may have seen the end already.
+    static void finish(QProcess &unrar, const char *command)
+    {
+        if (unrar.state() != QProcess::NotRunning)
+            unrar.waitForFinished(20000);
+        if (unrar.state() != QProcess::NotRunning || unrar.exitStatus() != QProcess::NormalExit)
+            qFatal("unrar %s did not finish", command);
+    }
+
+    std::string output_;
+    QProcess test_;
+    QProcess extract_;
+};
+
+// The byte ranges a reader of headers looks at: the signature, every block's
+// header and the data of service blocks (the quick-open record holds copies
+// of headers). RAR 5 blocks: CRC32, header size, type, flags, extra size,
+// data size, all but the CRC variable-length integers.
+QList<std::pair<qsizetype, qsizetype>> rar5HeaderRanges(const QByteArray &volume)
+{
+    const auto vint = [&](qsizetype &at) {
+        quint64 value = 0;
+        for (int shift = 0; at < volume.size(); shift += 7) {
+            const auto byte = quint8(volume[at++]);
+            value |= quint64(byte & 0x7F) << shift;
+            if (!(byte & 0x80))
+                break;
+        }
+        return value;
+    };
+    QList<std::pair<qsizetype, qsizetype>> ranges{{0, 8}};
+    for (qsizetype at = 8; at < volume.size();) {
+        const qsizetype blockStart = at;
+        at += 4;
+        const quint64 headerSize = vint(at);
+        const qsizetype headerEnd = at + qsizetype(headerSize);
+        const quint64 type = vint(at);
+        const quint64 flags = vint(at);
+        if (flags & 1)
+            vint(at);
+        const quint64 dataSize = flags & 2 ? vint(at) : 0;
+        ranges.append({blockStart, headerEnd});
+        if (type == 3) // a service block
+            ranges.append({headerEnd, headerEnd + qsizetype(dataSize)});
+        if (type == 5) // the end of the volume
+            break;
+        at = headerEnd + qsizetype(dataSize);
+    }
+    return ranges;
+}
+
+// RAR 4 blocks: CRC16, type, flags, size; long blocks add a data size.
+QList<std::pair<qsizetype, qsizetype>> rar4HeaderRanges(const QByteArray &volume)
+{
+    const auto word = [&](qsizetype at, int width) {
+        quint64 value = 0;
+        for (int i = width; i-- > 0;)
+            value = value << 8 | quint8(volume[at + i]);
+        return value;
+    };
+    QList<std::pair<qsizetype, qsizetype>> ranges{{0, 7}};
+    for (qsizetype at = 7; at + 7 <= volume.size();) {
+        const quint64 flags = word(at + 3, 2);
+        const qsizetype headerSize = qsizetype(word(at + 5, 2));
+        const quint64 dataSize = flags & 0x8000 ? word(at + 7, 4) : 0;
+        ranges.append({at, at + headerSize});
+        at += headerSize + qsizetype(dataSize);
+    }
+    return ranges;
+}
+
+struct Volume {
+    std::string name;
+    QByteArray bytes;
+    QList<std::pair<qsizetype, qsizetype>> headerRanges;
+};
+
+} // namespace
+
+class DamagedHeaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyHeaderByteAgreesWithUnrar_data()
+    {
+        QTest::addColumn<QStringList>("rarOptions"); // empty: a RAR 4 archive written here
+        QTest::newRow("stored volumes, quick open") << QStringList{"-m0", "-v1k", "-qo+"};
+        QTest::newRow("stored volumes, no quick open") << QStringList{"-m0", "-v1k", "-qo-"};
+        QTest::newRow("compressed volumes, quick open") << QStringList{"-m3", "-v1k", "-qo+"};
+        QTest::newRow("compressed volumes, no quick open") << QStringList{"-m3", "-v1k", "-qo-"};
+        QTest::newRow("compressed, one volume, quick open") << QStringList{"-m3", "-qo+"};
+        QTest::newRow("old format, one volume") << QStringList{};
+    }
+
+    // One bit flipped at every header byte of every volume, one byte at a
+    // time: the run ends as a whole install exactly when `unrar t` passes the
+    // set, and then holds what `unrar x` writes; otherwise it stops with one
+    // of its messages, having written nothing but what `unrar x` writes or
+    // entries as they were packed.
+    void everyHeaderByteAgreesWithUnrar()
+    {
+        QFETCH(QStringList, rarOptions);
+        ExtractionFixture run;
+        std::vector<Volume> volumes;
+        if (rarOptions.isEmpty()) {
+            run.release.write("game.rar", oldFormatArchive(sweepContents()).toStdString());
+            volumes.push_back({"game.rar", {}, {}});
+        } else {
+            packArchive(run.release, "game.rar", sweepContents(), rarOptions);
+            const QStringList names = QDir(QString::fromStdString(run.release.path()))
+                                          .entryList({"game*.rar"}, QDir::Files, QDir::Name);
+            for (const QString &name : names)
+                volumes.push_back({name.toStdString(), {}, {}});
+        }
+        if (rarOptions.contains("-v1k"))
+            QVERIFY2(volumes.size() >= 3, "the set should span three volumes or more");
+        for (Volume &volume : volumes) {
+            volume.bytes = readBytes(run.release.file(volume.name));
+            volume.headerRanges = rarOptions.isEmpty() ? rar4HeaderRanges(volume.bytes) : rar5HeaderRanges(volume.bytes);
+        }
+        const std::string firstVolume = run.release.file(volumes.front().name);
+        const std::string referenceFolder = run.release.file("reference");
+        run.createWindows(volumes.front().name);
+        run.windows->boxes.responder = [](const ShownMessageBox &) { return mrCancel; };
+        const QSet<QString> messages = [&] {
+            QSet<QString> all{UnexpectedEndMessage};
+            for (int code = RarUnit::NoMemory; code <= RarUnit::BadPassword; ++code)
+                all << QString::fromStdString(openErrorMessage(code, firstVolume))
+                    << QString::fromStdString(entryErrorMessage(code))
+                    << QString::fromStdString(headerErrorMessage(code));
+            return all;
+        }();
+
+        QStringList disagreements;
+        int flips = 0;
+        for (Volume &volume : volumes) {
+            for (const auto &[from, to] : volume.headerRanges) {
+                for (qsizetype at = from; at < to && at < volume.bytes.size(); ++at) {
+                    QByteArray damaged = volume.bytes;
+                    damaged[at] = char(damaged[at] ^ (1 << (at % 8)));
+                    run.release.write(volume.name, damaged.toStdString());
+                    run.prepareAnotherRun();
+                    UnrarReference reference(firstVolume, referenceFolder);
+                    run.extract();
+                    ++flips;
+                    const bool ended = !Form4->Visible() && Form1->Enabled();
+                    const bool stopped = Form4->Visible() && !Form1->Enabled();
+                    const QString status = QString::fromStdString(Form4->Label1->Caption());
+                    const Tree written = treeOf(run.destination);
+                    const bool unrarPasses = reference.testPasses();
+                    const Tree unrarWrote = reference.extracted();
+                    const QString where = QString("%1 byte %2 (bit %3): ")
+                                              .arg(QString::fromStdString(volume.name))
+                                              .arg(at)
+                                              .arg(at % 8);
+                    if (unrarPasses && !ended)
+                        disagreements << where + "unrar t passes, the run stopped with \"" + status + "\"";
+                    else if (unrarPasses && written != unrarWrote)
+                        disagreements << where + "wrote " + describe(written) + "; unrar x wrote " + describe(unrarWrote);
+                    else if (!unrarPasses && !stopped)
+                        disagreements << where + "unrar t fails, the run ended as a whole install";
+                    else if (!unrarPasses && !messages.contains(status))
+                        disagreements << where + "stopped without a message, showing \"" + status + "\"";
+                    else if (!unrarPasses && !writtenByUnrarOrWhole(written, unrarWrote))
+                        disagreements << where + "wrote " + describe(written) + "; unrar x wrote " + describe(unrarWrote);
+                }
+            }
+            run.release.write(volume.name, volume.bytes.toStdString());
+        }
+        qInfo("%d flips", flips);
+        QVERIFY2(disagreements.isEmpty(), qPrintable(QString("%1 of %2 flips disagree:\n").arg(disagreements.size()).arg(flips)
+                                                     + disagreements.mid(0, 8).join('\n')));
+    }
+};
+
+REGISTER_TEST(DamagedHeaderTest)
+#include "damaged_header_test.moc"
