@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 #include <QLocale>
@@ -540,6 +541,36 @@ private slots:
         QCOMPARE(currentFolder(), QString::fromStdString(stick));
         QCOMPARE(inodeOf("."), inodeOf(stick)); // on the new mount, not the pulled one
         QVERIFY(lineOf(QString::fromStdString(stick + "/data")) > 0);
+    }
+
+    // A medium whose mount was moved elsewhere (MS_MOVE) is offered at its
+    // new place once the list drops down, and picking it opens it there.
+    void aMovedVolumeIsPickedAtItsNewPlace()
+    {
+        release->makeFolder("before");
+        release->makeFolder("after");
+        const std::string before = release->file("before");
+        const std::string after = release->file("after");
+        TmpfsMount volume(before);
+        MOUNT_OR_SKIP(volume);
+        QVERIFY(QDir().mkpath(QString::fromStdString(before + "/data")));
+        Form2->DriveComboBox1->Reload();
+        QVERIFY(toList(Form2->DriveComboBox1->LineTexts()).contains(QString::fromStdString(before)));
+        if (::mount(before.c_str(), after.c_str(), nullptr, MS_MOVE, nullptr) != 0)
+            QSKIP("this machine does not let the tests move a mount");
+        const auto takeOff = qScopeGuard([&] { (void)::umount2(after.c_str(), MNT_DETACH); });
+
+        std::vector<std::string> mountPoints;
+        for (const MountRecord &offered : offeredVolumes())
+            mountPoints.push_back(offered.mountPoint);
+        const auto line = std::find(mountPoints.begin(), mountPoints.end(), after) - mountPoints.begin();
+        QVERIFY(line < qsizetype(mountPoints.size()));
+        pickLine(int(line));
+        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(currentFolder(), QString::fromStdString(after));
+        QCOMPARE(shownFolder(), QString::fromStdString(after));
+        QVERIFY(lineOf(QString::fromStdString(after + "/data")) > 0);
+        QVERIFY(!toList(Form2->DriveComboBox1->LineTexts()).contains(QString::fromStdString(before)));
     }
 
     // A mount point named in Latin-1 is offered under its own bytes and

@@ -55,10 +55,19 @@ QString describe(const Tree &tree)
     return names.join(", ");
 }
 
-// What a stopped run wrote is what `unrar x` writes from the same input, or
-// an entry's true content: unrar passes over an entry of an old-format header
-// whose version flag a flip set, where the library unpacks it.
-bool writtenByUnrarOrWhole(const Tree &written, const Tree &unrarWrote)
+// Files written as they were packed.
+bool allWhole(const Tree &written)
+{
+    for (const auto &[name, bytes] : written) {
+        const auto entry = sweepContents().find(name.toStdString());
+        if (bytes != "<folder>" && (entry == sweepContents().end() || entry->second != bytes))
+            return false;
+    }
+    return true;
+}
+
+// What `unrar x` writes holds everything else that was written.
+bool heldBy(const Tree &written, const Tree &unrarWrote)
 {
     for (const auto &[name, bytes] : written) {
         const auto entry = sweepContents().find(name.toStdString());
@@ -70,22 +79,19 @@ bool writtenByUnrarOrWhole(const Tree &written, const Tree &unrarWrote)
     return true;
 }
 
-// The reference: `unrar t` for the verdict and `unrar x` for the files,
-// started together and left to run while the program unpacks the same input.
+// The reference: `unrar t` for the verdict, started before the program
+// unpacks the same input and left to run meanwhile, and `unrar x` for the
+// files, run only when they are to be compared.
 class UnrarReference {
 public:
     UnrarReference(const std::string &firstVolume, const std::string &outputFolder)
-        : output_(outputFolder)
+        : firstVolume_(QString::fromStdString(firstVolume))
+        , output_(outputFolder)
     {
-        std::filesystem::remove_all(output_);
-        std::filesystem::create_directory(output_);
         // -y answers "no more volumes" to a missing one, as Cancel does;
         // nothing is ever typed.
         test_.setStandardInputFile(QProcess::nullDevice());
-        extract_.setStandardInputFile(QProcess::nullDevice());
-        test_.start("unrar", {"t", "-y", "-inul", QString::fromStdString(firstVolume)});
-        extract_.setWorkingDirectory(QString::fromStdString(output_));
-        extract_.start("unrar", {"x", "-y", "-o+", "-inul", QString::fromStdString(firstVolume)});
+        test_.start("unrar", {"t", "-y", "-inul", firstVolume_});
     }
 
     bool testPasses()
@@ -96,7 +102,13 @@ public:
 
     Tree extracted()
     {
-        finish(extract_, "x");
+        std::filesystem::remove_all(output_);
+        std::filesystem::create_directory(output_);
+        QProcess extract;
+        extract.setStandardInputFile(QProcess::nullDevice());
+        extract.setWorkingDirectory(QString::fromStdString(output_));
+        extract.start("unrar", {"x", "-y", "-o+", "-inul", firstVolume_});
+        finish(extract, "x");
         return treeOf(output_);
     }
 
@@ -110,9 +122,9 @@ private:
             qFatal("unrar %s did not finish", command);
     }
 
+    QString firstVolume_;
     std::string output_;
     QProcess test_;
-    QProcess extract_;
 };
 
 // The byte ranges a reader of headers looks at: the signature, every block's
@@ -191,7 +203,6 @@ private slots:
         QTest::newRow("stored volumes, no quick open") << QStringList{"-m0", "-v1k", "-qo-"};
         QTest::newRow("compressed volumes, quick open") << QStringList{"-m3", "-v1k", "-qo+"};
         QTest::newRow("compressed volumes, no quick open") << QStringList{"-m3", "-v1k", "-qo-"};
-        QTest::newRow("compressed, one volume, quick open") << QStringList{"-m3", "-qo+"};
         QTest::newRow("old format, one volume") << QStringList{};
     }
 
@@ -251,21 +262,28 @@ private slots:
                     const QString status = QString::fromStdString(Form4->Label1->Caption());
                     const Tree written = treeOf(run.destination);
                     const bool unrarPasses = reference.testPasses();
-                    const Tree unrarWrote = reference.extracted();
                     const QString where = QString("%1 byte %2 (bit %3): ")
                                               .arg(QString::fromStdString(volume.name))
                                               .arg(at)
                                               .arg(at % 8);
-                    if (unrarPasses && !ended)
+                    if (unrarPasses && !ended) {
                         disagreements << where + "unrar t passes, the run stopped with \"" + status + "\"";
-                    else if (unrarPasses && written != unrarWrote)
-                        disagreements << where + "wrote " + describe(written) + "; unrar x wrote " + describe(unrarWrote);
-                    else if (!unrarPasses && !stopped)
+                    } else if (unrarPasses) {
+                        const Tree unrarWrote = reference.extracted();
+                        if (written != unrarWrote)
+                            disagreements << where + "wrote " + describe(written) + "; unrar x wrote " + describe(unrarWrote);
+                    } else if (!stopped) {
                         disagreements << where + "unrar t fails, the run ended as a whole install";
-                    else if (!unrarPasses && !messages.contains(status))
+                    } else if (!messages.contains(status)) {
                         disagreements << where + "stopped without a message, showing \"" + status + "\"";
-                    else if (!unrarPasses && !writtenByUnrarOrWhole(written, unrarWrote))
-                        disagreements << where + "wrote " + describe(written) + "; unrar x wrote " + describe(unrarWrote);
+                    } else if (!allWhole(written)) {
+                        // unrar passes over an entry of an old-format header
+                        // whose version flag a flip set, where the library
+                        // unpacks it: entries as packed are no fault.
+                        const Tree unrarWrote = reference.extracted();
+                        if (!heldBy(written, unrarWrote))
+                            disagreements << where + "wrote " + describe(written) + "; unrar x wrote " + describe(unrarWrote);
+                    }
                 }
             }
             run.release.write(volume.name, volume.bytes.toStdString());

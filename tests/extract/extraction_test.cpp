@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <functional>
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -201,6 +202,35 @@ private slots:
             QCOMPARE(box.text, promptFor(missing));
             QVERIFY(box.buttons == TMsgButtons::OkCancel);
         }
+        verifyStoppedWith(run, "Volume open error");
+    }
+
+    // The failure's message is what the user is left with: a close request
+    // while the run is under way does not take the window away before it.
+    void aCloseRequestDuringAFailingRunIsIgnored()
+    {
+        ExtractionFixture run;
+        const Contents contents{{"a.dat", randomBytes(150000, 9)}};
+        const std::string archive = packArchive(run.release, "game.rar", contents, {"-v40k", "-m0"});
+        const QString missing = QString::fromStdString(run.release.file("game.part3.rar"));
+        QVERIFY(QFile::rename(missing, missing + ".away"));
+        run.createWindows(archive);
+        // Asked at the first pass of pending events inside the run; asked
+        // again until the run has begun, since showing the windows passes
+        // events too.
+        bool requestedWhileRunning = false;
+        std::function<void()> requestClose = [&] {
+            if (Form4->Label2->Enabled()) {
+                QMetaObject::invokeMethod(qApp, requestClose, Qt::QueuedConnection);
+            } else if (Form4->Running && !requestedWhileRunning) {
+                requestedWhileRunning = true;
+                Form4->Handle()->close();
+            }
+        };
+        QMetaObject::invokeMethod(qApp, requestClose, Qt::QueuedConnection);
+        run.windows->boxes.nextAnswer(mrCancel);
+        run.extract();
+        QVERIFY(requestedWhileRunning);
         verifyStoppedWith(run, "Volume open error");
     }
 

@@ -100,6 +100,38 @@ private slots:
         QCOMPARE(QString::fromStdString(pathInsideMedium(volumePath.toStdString(), volumes)), inside);
     }
 
+    void theNameFitsTheLibrarysBufferToTheLastByte_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("handedBack");
+        // 1024 bytes of room, the terminating zero among them.
+        QTest::newRow("1023 bytes") << 1023 << true;
+        QTest::newRow("1024 bytes") << 1024 << false;
+    }
+
+    void theNameFitsTheLibrarysBufferToTheLastByte()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, handedBack);
+        ScratchFolder folder;
+        const std::vector<MountRecord> media = mediaIn(folder);
+        const std::string fileName = "game.part2.rar";
+        const std::string top = folder.file("GAME_CD2/");
+        // Folders of at most 200 bytes a name, the last one making up the length.
+        std::string inside;
+        for (std::size_t left = std::size_t(length) - top.size() - fileName.size(); left > 0;) {
+            std::size_t name = std::min<std::size_t>(left - 1, 200);
+            if (left - name - 1 == 1)
+                --name; // a single byte left over would make an empty name
+            inside += std::string(name, char('a' + inside.size() % 26)) + "/";
+            left -= name + 1;
+        }
+        inside += fileName;
+        makeEntry(folder, QString::fromStdString("GAME_CD2/" + inside));
+        QCOMPARE(int(folder.file("GAME_CD2/" + inside).size()), length);
+        QCOMPARE(findVolumeFile(inside, media).value_or(""), handedBack ? top + inside : std::string());
+    }
+
     // The library reads a name handed back from a buffer of limited size.
     void aPathTooLongForTheLibraryIsNotHandedBack()
     {
