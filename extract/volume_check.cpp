@@ -237,17 +237,18 @@ public:
     void setRecordStart(Offset start) { recordStart_ = start; }
 
     // The copy that holds all `count` bytes from `offset`, if any: the first
-    // copy that ends past `offset`, as the library finds them in order.
-    std::optional<std::string_view> covering(Offset offset, std::size_t count) const
+    // copy that ends past `offset`, as the library finds them going through
+    // them in order. The walk only reads forward, and so does the library.
+    std::optional<std::string_view> covering(Offset offset, std::size_t count)
     {
-        for (const Copy &copy : copies_) {
-            if (copy.start + copy.header.size() <= offset)
-                continue;
-            if (offset >= copy.start && offset + count <= copy.start + copy.header.size())
-                return std::string_view(copy.header).substr(std::size_t(offset - copy.start), count);
+        while (next_ < copies_.size() && copies_[next_].start + copies_[next_].header.size() <= offset)
+            ++next_;
+        if (next_ == copies_.size())
             return std::nullopt;
-        }
-        return std::nullopt;
+        const Copy &copy = copies_[next_];
+        if (offset < copy.start || offset + count > copy.start + copy.header.size())
+            return std::nullopt;
+        return std::string_view(copy.header).substr(std::size_t(offset - copy.start), count);
     }
 
 private:
@@ -256,6 +257,7 @@ private:
         std::string header;
     };
     std::vector<Copy> copies_;
+    std::size_t next_ = 0;
     Offset recordStart_ = 0;
 };
 

@@ -83,6 +83,24 @@ private slots:
         QTest::newRow("cut behind a self-extracting stub") << stub + whole.left(betweenEntries) << "cut" << "";
         QTest::newRow("a volume with more to come") << madeByRar({"-v1k"}) << "whole" << "";
 
+        // One bit of b.dat's name flipped: its header's checksum fails,
+        // unless rar's quick-open copy of the header stands in for it.
+        const auto flippedName = [](QByteArray archive) {
+            const qsizetype at = archive.indexOf("b.dat");
+            archive[at] = char(archive[at] ^ 0x01);
+            return archive;
+        };
+        QTest::newRow("a header's checksum fails") << flippedName(madeByRar({"-qo-"})) << "header broken" << "fails";
+        QTest::newRow("damage the quick-open copy hides") << flippedName(madeByRar({"-qo+"})) << "whole" << "ok";
+        QTest::newRow("damage to the quick-open copy")
+            << [] {
+                   QByteArray archive = madeByRar({"-qo+"});
+                   const qsizetype copy = archive.lastIndexOf("b.dat");
+                   archive[copy] = char(archive[copy] ^ 0x01);
+                   return archive;
+               }()
+            << "whole" << "ok";
+
         const QByteArray encrypted = madeByRar({"-hpsecret"});
         QTest::newRow("encrypted headers") << encrypted << "left to library" << "";
         QTest::newRow("encrypted headers, cut") << encrypted.left(encrypted.size() / 2) << "left to library" << "";
@@ -104,6 +122,11 @@ private slots:
             << oldFormatArchive(oldFormatEntries(), {.largeSizes = true}) << "whole" << "ok";
         QTest::newRow("old format, 64-bit size past the end")
             << oldFormatArchive(oldFormatEntries(), {.largeSizes = true, .highPackSize = 1}) << "cut" << "fails";
+        QTest::newRow("old format, a header's checksum fails") << [&] {
+            QByteArray archive = old;
+            archive[archive.indexOf("sub\\b.dat")] = 'S';
+            return archive;
+        }() << "header broken" << "fails";
         QTest::newRow("old format, encrypted headers")
             << oldFormatArchive(oldFormatEntries(), {.encryptedHeaders = true}) << "left to library" << "";
     }

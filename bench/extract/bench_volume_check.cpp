@@ -1,0 +1,82 @@
+// What checking a volume's block headers costs, against the UnRAR library
+// listing the same volume (its own walk over the same headers, every entry
+// skipped). Prints the medians of 21 rounds for each volume given:
+//   bench_volume_check VOLUME...
+#include "extract/volume_check.h"
+
+#ifndef _UNIX
+#define _UNIX // the header does not compile on Linux without it
+#endif
+#include <unrar/dll.hpp>
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <typename Work>
+double medianMilliseconds(Work work)
+{
+    std::vector<double> times;
+    for (int round = 0; round < 21; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::nth_element(times.begin(), times.begin() + 10, times.end());
+    return times[10];
+}
+
+// The library's listing: open, then every header read and its entry skipped.
+int libraryListing(const std::string &path)
+{
+    RAROpenArchiveDataEx open{};
+    open.ArcName = const_cast<char *>(path.c_str());
+    open.OpenMode = RAR_OM_LIST;
+    HANDLE archive = RAROpenArchiveEx(&open);
+    if (!archive)
+        return -1;
+    int entries = 0;
+    RARHeaderDataEx header{};
+    while (RARReadHeaderEx(archive, &header) == ERAR_SUCCESS && RARProcessFile(archive, RAR_SKIP, nullptr, nullptr) == ERAR_SUCCESS)
+        ++entries;
+    RARCloseArchive(archive);
+    return entries;
+}
+
+const char *nameOf(VolumeState state)
+{
+    switch (state) {
+    case VolumeState::Whole: return "whole";
+    case VolumeState::HeaderBroken: return "header broken";
+    case VolumeState::Cut: return "cut";
+    case VolumeState::LeftToLibrary: return "left to the library";
+    }
+    return "?";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_volume_check VOLUME...\n");
+        return 2;
+    }
+    std::printf("%-40s %8s %12s %12s %8s\n", "volume", "entries", "check (ms)", "library (ms)", "ratio");
+    for (int i = 1; i < argc; ++i) {
+        const std::string path = argv[i];
+        VolumeState state = VolumeState::Whole;
+        int entries = 0;
+        const double check = medianMilliseconds([&] { state = checkVolume(path); });
+        const double listing = medianMilliseconds([&] { entries = libraryListing(path); });
+        const std::string name = path.substr(path.rfind('/') + 1);
+        std::printf("%-40s %8d %12.2f %12.2f %8.3f   (%s)\n", name.c_str(), entries, check, listing, check / listing,
+                    nameOf(state));
+    }
+    return 0;
+}
