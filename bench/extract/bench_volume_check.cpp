@@ -2,6 +2,7 @@
 // listing the same volume (its own walk over the same headers, every entry
 // skipped). Prints the medians of 21 rounds for each volume given:
 //   bench_volume_check VOLUME...
+#include "bench/extract/median_time.h"
 #include "extract/volume_check.h"
 
 #ifndef _UNIX
@@ -9,27 +10,11 @@
 #endif
 #include <unrar/dll.hpp>
 
-#include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
-
-template <typename Work>
-double medianMilliseconds(Work work)
-{
-    std::vector<double> times;
-    for (int round = 0; round < 21; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::nth_element(times.begin(), times.begin() + 10, times.end());
-    return times[10];
-}
 
 // The library's listing: open, then every header read and its entry skipped.
 int libraryListing(const std::string &path)
@@ -72,8 +57,8 @@ int main(int argc, char *argv[])
         const std::string path = argv[i];
         VolumeState state = VolumeState::Whole;
         int entries = 0;
-        const double check = medianMilliseconds([&] { state = checkVolume(path); });
-        const double listing = medianMilliseconds([&] { entries = libraryListing(path); });
+        const double check = medianNanoseconds(21, [&] { state = checkVolume(path); }) / 1e6;
+        const double listing = medianNanoseconds(21, [&] { entries = libraryListing(path); }) / 1e6;
         const std::string name = path.substr(path.rfind('/') + 1);
         std::printf("%-40s %8d %12.2f %12.2f %8.3f   (%s)\n", name.c_str(), entries, check, listing, check / listing,
                     nameOf(state));

@@ -1,6 +1,8 @@
 #include "tests/extract/archive_fixture.h"
 
 #include "extract/progress_window.h"
+#include "extract/rar_unit.h"
+#include "extract/run_messages.h"
 #include "launcher/main_window.h"
 
 #include <QDir>
@@ -83,30 +85,50 @@ quint64 readVint(const QByteArray &bytes, qsizetype &at)
 
 } // namespace
 
+QList<Rar5Block> rar5Blocks(const QByteArray &volume)
+{
+    const qsizetype signatureSize = 8;
+    QList<Rar5Block> blocks;
+    for (qsizetype at = signatureSize; at < volume.size();) {
+        Rar5Block block;
+        block.start = at;
+        at += 4; // header CRC
+        const quint64 headerSize = readVint(volume, at);
+        block.headerEnd = at + qsizetype(headerSize);
+        block.type = readVint(volume, at);
+        const quint64 flags = readVint(volume, at);
+        if (flags & 1)
+            readVint(volume, at); // extra area size
+        const quint64 dataSize = flags & 2 ? readVint(volume, at) : 0;
+        block.end = block.headerEnd + qsizetype(dataSize);
+        blocks.append(block);
+        if (block.type == 5) // the end of the volume
+            break;
+        at = block.end;
+    }
+    return blocks;
+}
+
 void stripEntries(const std::string &archivePath)
 {
     const QByteArray archive = readBytes(archivePath);
-    const qsizetype signatureSize = 8;
-    QByteArray kept = archive.left(signatureSize);
-    for (qsizetype at = signatureSize; at < archive.size();) {
-        const qsizetype blockStart = at;
-        at += 4; // header CRC
-        const quint64 headerSize = readVint(archive, at);
-        const qsizetype headerStart = at;
-        const quint64 type = readVint(archive, at);
-        const quint64 flags = readVint(archive, at);
-        if (flags & 1)
-            readVint(archive, at); // extra area size
-        const quint64 dataSize = flags & 2 ? readVint(archive, at) : 0;
-        const qsizetype blockEnd = headerStart + qsizetype(headerSize) + qsizetype(dataSize);
-        const bool isEntry = type == 2 || type == 3; // file and service headers
-        if (!isEntry)
-            kept += archive.mid(blockStart, blockEnd - blockStart);
-        at = blockEnd;
-    }
+    QByteArray kept = archive.left(8); // the signature
+    for (const Rar5Block &block : rar5Blocks(archive))
+        if (block.type != Rar5FileBlock && block.type != Rar5ServiceBlock)
+            kept += archive.mid(block.start, block.end - block.start);
     QFile out(QString::fromStdString(archivePath));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(kept) != kept.size())
         qFatal("cannot rewrite %s", archivePath.c_str());
+}
+
+QSet<QString> runMessages(const std::string &archivePath)
+{
+    QSet<QString> messages{UnexpectedEndMessage};
+    for (int code = RarUnit::NoMemory; code <= RarUnit::BadPassword; ++code)
+        messages << QString::fromStdString(openErrorMessage(code, archivePath))
+                 << QString::fromStdString(entryErrorMessage(code))
+                 << QString::fromStdString(headerErrorMessage(code));
+    return messages;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "tests/support/fixtures.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QSet>
 #include <QStringList>
 #include <sys/resource.h>
 #include <map>
@@ -24,6 +26,21 @@ void runRar(const ScratchFolder &release, const QStringList &arguments);
 // An archive with no entries: rar removes an emptied archive, so the entries
 // are cut out of a real one, leaving its main and end headers.
 void stripEntries(const std::string &archivePath);
+
+// A RAR 5 volume's blocks in order, the end block last: where each starts,
+// where its header ends and where its data ends, and its type.
+struct Rar5Block {
+    qsizetype start = 0;
+    qsizetype headerEnd = 0;
+    qsizetype end = 0;
+    quint64 type = 0;
+};
+inline constexpr quint64 Rar5FileBlock = 2;
+inline constexpr quint64 Rar5ServiceBlock = 3;
+QList<Rar5Block> rar5Blocks(const QByteArray &volume);
+
+// Every text the run may leave on the status line when it stops.
+QSet<QString> runMessages(const std::string &archivePath);
 
 // A RAR 4 archive of stored files, written byte by byte: the rar here makes
 // RAR 5 only, and `unrar t` accepts what this writes. Names may hold "/".

@@ -63,17 +63,6 @@ QByteArray storedOldFormatName(const std::string &name)
     return QByteArray::fromStdString(name).replace('/', '\\');
 }
 
-// Every text the run may leave on the status line when it stops.
-QSet<QString> runMessages(const std::string &archivePath)
-{
-    QSet<QString> messages{UnexpectedEndMessage};
-    for (int code = RarUnit::NoMemory; code <= RarUnit::BadPassword; ++code)
-        messages << QString::fromStdString(openErrorMessage(code, archivePath))
-                 << QString::fromStdString(entryErrorMessage(code))
-                 << QString::fromStdString(headerErrorMessage(code));
-    return messages;
-}
-
 } // namespace
 
 class CutArchiveTest : public QObject {

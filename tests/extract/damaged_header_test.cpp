@@ -129,37 +129,14 @@ private:
 
 // The byte ranges a reader of headers looks at: the signature, every block's
 // header and the data of service blocks (the quick-open record holds copies
-// of headers). RAR 5 blocks: CRC32, header size, type, flags, extra size,
-// data size, all but the CRC variable-length integers.
+// of headers).
 QList<std::pair<qsizetype, qsizetype>> rar5HeaderRanges(const QByteArray &volume)
 {
-    const auto vint = [&](qsizetype &at) {
-        quint64 value = 0;
-        for (int shift = 0; at < volume.size(); shift += 7) {
-            const auto byte = quint8(volume[at++]);
-            value |= quint64(byte & 0x7F) << shift;
-            if (!(byte & 0x80))
-                break;
-        }
-        return value;
-    };
     QList<std::pair<qsizetype, qsizetype>> ranges{{0, 8}};
-    for (qsizetype at = 8; at < volume.size();) {
-        const qsizetype blockStart = at;
-        at += 4;
-        const quint64 headerSize = vint(at);
-        const qsizetype headerEnd = at + qsizetype(headerSize);
-        const quint64 type = vint(at);
-        const quint64 flags = vint(at);
-        if (flags & 1)
-            vint(at);
-        const quint64 dataSize = flags & 2 ? vint(at) : 0;
-        ranges.append({blockStart, headerEnd});
-        if (type == 3) // a service block
-            ranges.append({headerEnd, headerEnd + qsizetype(dataSize)});
-        if (type == 5) // the end of the volume
-            break;
-        at = headerEnd + qsizetype(dataSize);
+    for (const Rar5Block &block : rar5Blocks(volume)) {
+        ranges.append({block.start, block.headerEnd});
+        if (block.type == Rar5ServiceBlock)
+            ranges.append({block.headerEnd, block.end});
     }
     return ranges;
 }
@@ -236,14 +213,7 @@ private slots:
         const std::string referenceFolder = run.release.file("reference");
         run.createWindows(volumes.front().name);
         run.windows->boxes.responder = [](const ShownMessageBox &) { return mrCancel; };
-        const QSet<QString> messages = [&] {
-            QSet<QString> all{UnexpectedEndMessage};
-            for (int code = RarUnit::NoMemory; code <= RarUnit::BadPassword; ++code)
-                all << QString::fromStdString(openErrorMessage(code, firstVolume))
-                    << QString::fromStdString(entryErrorMessage(code))
-                    << QString::fromStdString(headerErrorMessage(code));
-            return all;
-        }();
+        const QSet<QString> messages = runMessages(firstVolume);
 
         QStringList disagreements;
         int flips = 0;
