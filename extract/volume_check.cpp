@@ -205,7 +205,9 @@ struct Rar5Read {
 // hold ends the copies (qopen.cpp in unrar 6.2).
 class QuickOpenCopies {
 public:
-    void load(VolumeFile &file, Offset dataStart, Offset dataSize)
+    // The record's block starts at `recordStart`; its copies, `dataSize`
+    // bytes of them, at `dataStart`.
+    void load(VolumeFile &file, Offset recordStart, Offset dataStart, Offset dataSize)
     {
         const std::string data = file.bytesAt(dataStart, std::size_t(std::min(dataSize, file.bytesAfter(dataStart))));
         for (std::size_t at = 0; data.size() - at >= Rar5FirstRead;) {
@@ -230,11 +232,9 @@ public:
             std::string header(fields.take(std::size_t(*headerSize)));
             header.resize(std::size_t(*headerSize), '\0');
             // Offsets count back from the record's own block.
-            copies_.push_back({recordStart_ - *offset, std::move(header)});
+            copies_.push_back({recordStart - *offset, std::move(header)});
         }
     }
-
-    void setRecordStart(Offset start) { recordStart_ = start; }
 
     // The copy that holds all `count` bytes from `offset`, if any: the first
     // copy that ends past `offset`, as the library finds them going through
@@ -258,7 +258,6 @@ private:
     };
     std::vector<Copy> copies_;
     std::size_t next_ = 0;
-    Offset recordStart_ = 0;
 };
 
 class Rar5Walk {
@@ -402,8 +401,7 @@ private:
         const auto nameSize = fields.vint();
         if (!compression || !hostSystem || !nameSize || fields.take(std::size_t(*nameSize)) != QuickOpenName)
             return VolumeState::Whole;
-        copies_.setRecordStart(record.start);
-        copies_.load(file_, record.start + record.header.size(), *unpackedSize);
+        copies_.load(file_, record.start, record.start + record.header.size(), *unpackedSize);
         return VolumeState::Whole;
     }
 
