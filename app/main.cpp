@@ -1,3 +1,4 @@
+#include "app/carried_plugins.h"
 #include "app/character_types.h"
 #include "app/display_platform.h"
 #include "app/window_set.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     // The program takes no command line; Qt is given only the program name.
     int qtArgc = 1;
     preferX11Platform();
+    useCarriedPlugins();
     useDesktopFontConfiguration(); // before anything asks fontconfig for fonts
     QApplication qtApplication(qtArgc, argv);
     (void)argc;

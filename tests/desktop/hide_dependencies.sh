@@ -6,6 +6,7 @@
 # Only the command sees this; nothing outside the namespace changes.
 #   unshare -m --propagation private bash hide_dependencies.sh RELEASE COMMAND...
 set -euo pipefail
+trap 'echo "hide_dependencies: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 release=$1
 shift
 
@@ -16,21 +17,29 @@ hide_folder() {
   mount -t tmpfs -o size=4k,mode=755 hidden "$1"
 }
 
-# The fonts first, while fc-list still runs: their folders, so that
-# fontconfig finds them empty (its cache of a folder is not trusted once the
-# folder's time has changed).
+# The fonts by where they lie, not by what a font cache lists: a stale or
+# rebuilt system cache may not list them at all. Every folder that holds a
+# Liberation or Terminus file is hidden, and fontconfig is given a cache of
+# its own, so that it reads the folders as they are now.
+font_roots=()
+for root in /usr/share/fonts /usr/local/share/fonts; do
+  [ -d "$root" ] && font_roots+=("$root")
+done
+if [ ${#font_roots[@]} -gt 0 ]; then
+  find "${font_roots[@]}" -type f \( -iname '*liberation*' -o -iname '*terminus*' -o -iname 'ter-*' \) \
+    -printf '%h\n' | sort -u | while read -r folder; do hide_folder "$folder"; done
+fi
+# Read-only, so that fontconfig writes its cache to the private one.
+[ -d /var/cache/fontconfig ] && mount -t tmpfs -o ro,size=4k hidden /var/cache/fontconfig
+XDG_CACHE_HOME=$(mktemp -d)
+export XDG_CACHE_HOME
 if command -v fc-list >/dev/null; then
-  fc-list --format '%{file}\n' | grep -Ei 'liberation|terminus|/ter-' | xargs -r -n1 dirname | sort -u |
-    while read -r folder; do hide_folder "$folder"; done
-  if fc-list | grep -Eqi 'liberation|terminus'; then
-    echo "hide_dependencies: the Liberation or Terminus fonts are still listed" >&2
+  still_listed=$(fc-list --format '%{file}\n' | grep -Ei 'liberation|terminus|/ter-' || true)
+  if [ -n "$still_listed" ]; then
+    echo "hide_dependencies: fonts still listed: $still_listed" >&2
     exit 1
   fi
 fi
-for folder in /usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/liberation2 \
-              /usr/share/fonts/opentype/terminus; do
-  [ -d "$folder" ] && hide_folder "$folder"
-done
 
 libraries=()
 for carried in "$release"/.installer/lib/*.so.*; do

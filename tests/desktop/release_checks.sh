@@ -14,8 +14,11 @@ check_release_libraries() { # RELEASE
   local count=0
   while read -r file; do
     count=$((count + 1))
-    local listing
-    listing=$(ldd "$file" 2>&1) || desktop_fail "ldd $file failed: $listing"
+    local listing search_path=
+    # The program loads the platform plugin after the libraries it needs,
+    # which is what the plugin's own lack of a search path relies on.
+    [[ $file == "$release"/.installer/plugins/* ]] && search_path=$release/.installer/lib
+    listing=$(LD_LIBRARY_PATH=$search_path ldd "$file" 2>&1) || desktop_fail "ldd $file failed: $listing"
     if grep -q 'not found' <<<"$listing"; then
       desktop_fail "${file#$release/}: $(grep 'not found' <<<"$listing" | tr -s ' \t' ' ')"
     fi

@@ -15,7 +15,7 @@ desktop_make_release "$release"
 [ "$(ls "$release/.installer/plugins/platforms")" = libqxcb.so ] \
   || desktop_fail "platform plugins other than xcb: $(ls "$release/.installer/plugins/platforms")"
 for library in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6 libQt6DBus.so.6 libQt6XcbQpa.so.6 \
-               libicuuc.so.72 libunrar.so.5; do
+               libicuuc.so.72 libunrar.so.5 libOpenGL.so.0; do
   [ -e "$release/.installer/lib/$library" ] || desktop_fail "$library is not carried"
 done
 

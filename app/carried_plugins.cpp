@@ -1,0 +1,53 @@
+#include "app/carried_plugins.h"
+
+#include <QtPlugin>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The program's own path by its bytes.
+std::string programPath()
+{
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || std::size_t(length) >= path.size())
+        return {};
+    path.resize(std::size_t(length));
+    return path;
+}
+
+} // namespace
+
+// Qt finds its plugins by paths it holds as text, decoded from the file
+// system's bytes, and it loads a plugin by the path with links resolved. A
+// release folder whose path is not valid UTF-8 (a stick mounted with another
+// code page, a parent folder named in Latin-1) decodes to a path that does not
+// exist, and Qt then finds no platform at all. So the program loads the xcb
+// platform plugin itself, by its bytes, and hands it to Qt as a plugin built
+// in, which Qt finds wherever the release lies.
+void useCarriedPlugins()
+{
+    const std::string program = programPath();
+    const auto slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    const std::string carried = program.substr(0, slash) + "/.installer/";
+    const std::string xcb = carried + "plugins/platforms/libqxcb.so";
+    if (::access(xcb.c_str(), F_OK) != 0)
+        return; // not a release: Qt's own places
+    // The plugin has no search path of its own (release/CMakeLists.txt): the
+    // one library it needs that the program does not is loaded first, and
+    // both stay loaded for the life of the program, as Qt keeps its plugins.
+    // Where either fails, Qt's own search tells what is missing.
+    if (!::dlopen((carried + "lib/libQt6XcbQpa.so.6").c_str(), RTLD_NOW | RTLD_GLOBAL))
+        return;
+    void *plugin = ::dlopen(xcb.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!plugin)
+        return;
+    const auto instance = reinterpret_cast<QtPluginInstanceFunction>(::dlsym(plugin, "qt_plugin_instance"));
+    const auto metaData = reinterpret_cast<QtPluginMetaDataFunction>(::dlsym(plugin, "qt_plugin_query_metadata_v2"));
+    if (instance && metaData)
+        qRegisterStaticPluginFunction(QStaticPlugin(instance, metaData));
+}
