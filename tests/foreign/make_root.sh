@@ -92,6 +92,7 @@ bootstrap() { # SUITE TARGET URI KEYRING LOG
   [ "$keyring" = - ] || options+=(--keyring="$keyring")
   if ! debootstrap --variant=minbase --include="$(desktop_packages "$suite" | tr ' ' ,)" \
       "${options[@]}" "$suite" "$target" "$uri" >"$log" 2>&1; then
+    rm -rf "$target"
     unreachable "$log" && skip "debootstrap cannot reach $uri for $suite: $(grep -E '^E:|W:' "$log" | tail -n 2 | tr '\n' ' ')"
     echo "make_root: debootstrap $suite failed:" >&2
     tail -n 20 "$log" >&2
@@ -128,8 +129,9 @@ make_root() { # SUITE
   echo "make_root: $suite root made in $(( $(date +%s) - started )) s" >&2
 }
 
+# Tests hold this lock shared while they use the root (release_in_root.sh).
 mkdir -p "$cache"
-exec 9>"$cache/../$suite.lock"
+exec 9>>"$cache/lock"
 flock 9
 if [ ! -d "$cache/root" ] || [ ! -f "$cache/recipe.sha256" ] ||
    [ "$(cat "$cache/recipe.sha256")" != "$(recipe "$suite" | sha256sum | cut -d' ' -f1)" ]; then

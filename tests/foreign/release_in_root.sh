@@ -21,6 +21,9 @@ root=$(bash "$foreign/make_root.sh" "$suite") || status=$?
 [ "$status" -ne 77 ] || desktop_skip "no $suite root here"
 [ "$status" -eq 0 ] || desktop_fail "could not make the $suite root"
 echo "ok: $suite root in $root"
+# Nobody makes the root again while this test uses it.
+exec 8<"$(dirname "$root")/lock"
+flock -s 8
 
 # The user's home, mounted over /home/user in the root while the test runs,
 # so that the kept root never changes.
@@ -35,5 +38,5 @@ first_volume=$(sed -n '6p' "$home/release/install.ini" | tr -d '\r')
 (cd "$reference" && unrar x -idq "$home/release/$first_volume") || desktop_fail "unrar failed"
 
 status=0
-unshare -m --propagation private bash "$foreign/walk_in_root.sh" "$root" "$home" "$reference" || status=$?
+unshare -m --propagation private bash "$foreign/walk_in_root.sh" "$root" "$home" "$reference" 8<&- || status=$?
 exit "$status"

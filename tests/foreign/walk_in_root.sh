@@ -55,18 +55,42 @@ for variable in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
   SANITIZER_ENV+=("$variable=$value")
 done
 
-# Runs a program of the root as its user, in FOLDER, with a desktop
-# session's environment and nothing of the host's. chroot and env exec, so
-# the process started keeps the id that $! gives.
-in_root_at() { # FOLDER PROGRAM [ARG...]
-  local folder=$1
-  shift
-  chroot --userspec=1000:1000 --groups=1000 "$ROOT" /usr/bin/env -i -C "$folder" \
-    HOME=/home/user USER=user LOGNAME=user SHELL=/bin/sh LANG=C.UTF-8 \
-    PATH=/usr/local/bin:/usr/bin:/bin ${DISPLAY:+"DISPLAY=$DISPLAY"} \
-    "${SANITIZER_ENV[@]}" "$@"
+# A program of the root run as its user, in FOLDER, with a desktop session's
+# environment and nothing of the host's: sets ROOT_COMMAND to the command to
+# put before the program and its arguments.
+root_command() { # FOLDER
+  ROOT_COMMAND=(chroot --userspec=1000:1000 --groups=1000 "$ROOT" /usr/bin/env -i -C "$1"
+    HOME=/home/user USER=user LOGNAME=user SHELL=/bin/sh LANG=C.UTF-8
+    PATH=/usr/local/bin:/usr/bin:/bin ${DISPLAY:+"DISPLAY=$DISPLAY"} "${SANITIZER_ENV[@]}")
 }
-in_root() { in_root_at /home/user "$@"; }
+in_root() { # PROGRAM [ARG...]
+  root_command /home/user
+  "${ROOT_COMMAND[@]}" "$@"
+}
+# Starts it in the background and sets STARTED to its process id: a simple
+# command in the background is exec'd by the forked shell, and chroot and env
+# exec in turn, so that id is the program's.
+in_root_start() { # LOG FOLDER PROGRAM [ARG...]
+  local log=$1
+  root_command "$2"
+  shift 2
+  "${ROOT_COMMAND[@]}" "$@" >"$log" 2>&1 &
+  STARTED=$!
+}
+
+# Whatever this namespace still runs when the test ends is stopped with it:
+# the session's programs and anything they started.
+stop_namespace() {
+  local namespace pid
+  namespace=$(readlink /proc/self/ns/mnt)
+  for pid in $(ps -e -o pid=); do
+    if [ "$pid" -ne $$ ] && [ "$(readlink "/proc/$pid/ns/mnt" 2>/dev/null || true)" = "$namespace" ]; then
+      kill "$pid" 2>/dev/null || true
+    fi
+  done
+  desktop_cleanup
+}
+trap stop_namespace EXIT
 
 # lib.sh's helpers drive and read the root's X server with the root's tools.
 xdotool() { in_root xdotool "$@"; }
@@ -87,8 +111,8 @@ start_root_desktop() {
   local n pid
   for n in $(seq 600 699); do
     display_taken "$n" && continue
-    in_root Xvfb ":$n" -screen 0 1280x800x24 -noreset -nolisten tcp >"$DESKTOP_WORK/xvfb.log" 2>&1 &
-    pid=$!
+    in_root_start "$DESKTOP_WORK/xvfb.log" /home/user Xvfb ":$n" -screen 0 1280x800x24 -noreset -nolisten tcp
+    pid=$STARTED
     for _ in $(seq 200); do
       [ -S "$ROOT/tmp/.X11-unix/X$n" ] && break
       kill -0 "$pid" 2>/dev/null || break
@@ -97,8 +121,8 @@ start_root_desktop() {
     if [ -S "$ROOT/tmp/.X11-unix/X$n" ] && kill -0 "$pid" 2>/dev/null; then
       DESKTOP_PIDS+=("$pid")
       export DISPLAY=":$n"
-      in_root openbox --sm-disable >"$DESKTOP_WORK/openbox.log" 2>&1 &
-      DESKTOP_PIDS+=("$!")
+      in_root_start "$DESKTOP_WORK/openbox.log" /home/user openbox --sm-disable
+      DESKTOP_PIDS+=("$STARTED")
       for _ in $(seq 200); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.05
@@ -128,8 +152,8 @@ wait_main_window() { # TIMEOUT_SECONDS
 
 start_root_desktop
 echo "ok: the root's Xvfb and openbox run on $DISPLAY as its user"
-in_root_at "$RELEASE_IN_ROOT" ./installer >"$DESKTOP_WORK/installer.log" 2>&1 &
-INSTALLER_PID=$!
+in_root_start "$DESKTOP_WORK/installer.log" "$RELEASE_IN_ROOT" ./installer
+INSTALLER_PID=$STARTED
 wait_main_window 30
 echo "ok: the main window maps"
 
