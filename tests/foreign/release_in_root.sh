@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
+# A release runs on a Debian desktop that was never set up for it: a minimal
+# root of the given suite with an ordinary X desktop's libraries and none of
+# Qt, the UnRAR library, libOpenGL or the program's fonts (make_root.sh).
+# The release, made now by the real release command, is put in the home of an
+# ordinary user of that root, and walk_in_root.sh runs the whole install
+# there and compares the unpacked tree with what the host's unrar unpacks
+# from the same archive.
+#   tests/foreign/release_in_root.sh SUITE
+source "$(dirname "$0")/../desktop/lib.sh"
+suite=${1:?usage: $0 SUITE}
+foreign=$DESKTOP_ROOT/tests/foreign
+
+[ "$(id -u)" -eq 0 ] || desktop_skip "making and entering a root takes root"
+desktop_need unshare chroot mount unrar readelf
+unshare -m --propagation private true 2>/dev/null || desktop_skip "unshare -m is not allowed here"
+
+status=0
+root=$(bash "$foreign/make_root.sh" "$suite") || status=$?
+[ "$status" -ne 77 ] || desktop_skip "no $suite root here"
+[ "$status" -eq 0 ] || desktop_fail "could not make the $suite root"
+echo "ok: $suite root in $root"
+# Nobody makes the root again while this test uses it.
+exec 8<"$(dirname "$root")/lock"
+flock -s 8
+
+# The user's home, mounted over /home/user in the root while the test runs,
+# so that the kept root never changes.
+home=$DESKTOP_WORK/home
+mkdir -m 755 "$home"
+desktop_make_release "$home/release"
+chown -R 1000:1000 "$home"
+
+reference=$DESKTOP_WORK/reference
+mkdir "$reference"
+first_volume=$(sed -n '6p' "$home/release/install.ini" | tr -d '\r')
+(cd "$reference" && unrar x -idq "$home/release/$first_volume") || desktop_fail "unrar failed"
+
+status=0
+unshare -m --propagation private bash "$foreign/walk_in_root.sh" "$root" "$home" "$reference" 8<&- || status=$?
+exit "$status"
