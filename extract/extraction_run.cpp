@@ -44,7 +44,9 @@ void TForm4::RunExtraction(const std::string &archivePath)
             return;
         }
         ShowStatus("Extracting " + entryNameOf(header.fileName));
+        ContinuedEntry = header.continuesInNextVolume ? header.fileName : std::string();
         const int processResult = RarUnit::RARProcessFile(archive.handle);
+        ContinuedEntry.clear();
         if (!VolumeFailure.empty()) {
             StopRun(archive.handle, VolumeFailure);
             return;

@@ -9,6 +9,8 @@
 
 #include <QScopedValueRollback>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <optional>
 
 TForm4 *Form4 = nullptr;
@@ -80,6 +82,13 @@ void TForm4::ReportEntryError(int code)
 
 namespace {
 
+// Without opening it: a FIFO of that name must not block the program here.
+bool isRegularFile(const std::string &path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // The library forgets a broken header of a volume once it opens the next one,
 // so each volume is checked as the library leaves it. A damaged one stops the
 // run before anything of the next volume is read.
@@ -89,9 +98,9 @@ bool stopsAtLeftVolume()
     return !Form4->VolumeFailure.empty();
 }
 
-// Looks for the missing volume on every mounted medium before asking for it,
-// and again after each OK; a volume found is handed back to the library in
-// its name buffer. 1 lets the library open it, 0 stops the run.
+// Looks for the missing volume in the places the user controls before asking
+// for it, and again after each OK; a volume found is handed back to the
+// library in its name buffer. 1 lets the library open it, 0 stops the run.
 int askForVolume(char *volumeName)
 {
     // No disk is asked for after a damaged one.
@@ -101,14 +110,21 @@ int askForVolume(char *volumeName)
     // Taken while the medium of the volume before is still mounted: once the
     // user swaps discs its mount point is gone.
     const std::string inside = pathInsideMedium(asked, offeredVolumes());
+    // Later volumes may lie beside the first while one came from elsewhere.
+    const std::string firstVolumeFolder = std::filesystem::path(Form1->Label8->Caption()).parent_path().string();
     for (bool prompted = false;; prompted = true) {
-        const std::optional<std::string> found = findVolumeFile(inside, offeredVolumes());
+        const std::optional<std::string> found =
+            findVolumeFile(inside, offeredVolumes(), firstVolumeFolder, {Form4->OpenedVolume, Form4->ContinuedEntry});
         // The library asks only after failing to open the name it asks for:
         // handing that name straight back would have it asking for ever.
         if (found && (prompted || *found != asked)) {
             std::memcpy(volumeName, found->c_str(), found->size() + 1);
             return 1;
         }
+        // After OK the library tries its own place again, beside the volume
+        // before, where it looks first whatever the place.
+        if (prompted && isRegularFile(asked))
+            return 1;
         const TModalResult answer =
             Application->MessageBox("Insert disk " + asked + " and press [Enter] or [Q]", "Request",
                                     TMsgIcon::Question, TMsgButtons::OkCancel);

@@ -26,6 +26,9 @@ public:
     // Why the run stops, once a volume the library has left proved damaged:
     // the library call under way fails, and the run shows this in its place.
     std::string VolumeFailure;
+    // The entry being unpacked while its data goes on in the next volume: a
+    // volume found elsewhere must go on with it.
+    std::string ContinuedEntry;
     // True while the extraction runs.
     bool Running = false;
 

@@ -42,6 +42,7 @@ int RARReadHeader(Handle archive, EntryHeader &header)
     if (result == ERAR_SUCCESS) {
         header.fileName.assign(data.FileName, strnlen(data.FileName, sizeof data.FileName));
         header.unpackedSize = (std::uint64_t(data.UnpSizeHigh) << 32) | data.UnpSize;
+        header.continuesInNextVolume = (data.Flags & RHDF_SPLITAFTER) != 0;
     }
     return result;
 }

@@ -48,6 +48,7 @@ struct OpenedArchive {
 struct EntryHeader {
     std::string fileName;  // as the library gives it, in the locale's encoding
     std::uint64_t unpackedSize = 0;
+    bool continuesInNextVolume = false; // its data goes on in the next volume
 };
 
 // Opens for extraction, with the caller's comment buffer.

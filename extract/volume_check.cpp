@@ -32,6 +32,7 @@ constexpr std::uint64_t Rar5EncryptionHeader = 4;
 constexpr std::uint64_t Rar5EndOfArchive = 5;
 constexpr std::uint64_t Rar5HasExtraArea = 0x0001;
 constexpr std::uint64_t Rar5HasDataArea = 0x0002;
+constexpr std::uint64_t Rar5SplitBefore = 0x0008;
 constexpr std::uint64_t Rar5SplitAfter = 0x0010;
 constexpr std::uint64_t Rar5FileHeader = 2;
 constexpr std::uint64_t Rar5VolumeNumber = 0x0002; // a main header flag
@@ -58,7 +59,9 @@ constexpr std::uint8_t Rar4EndOfArchive = 0x7B;
 constexpr unsigned Rar4MainComment = 0x0002;      // a main header flag
 constexpr unsigned Rar4EncryptedHeaders = 0x0080; // a main header flag
 constexpr unsigned Rar4LargeFile = 0x0100;        // a file and service header flag
+constexpr unsigned Rar4SplitBefore = 0x0001;      // a file and service header flag
 constexpr unsigned Rar4SplitAfter = 0x0002;       // a file and service header flag
+constexpr std::size_t Rar4NameSizeAt = 26;
 constexpr unsigned Rar4RecoverySpace = 0x0004;    // an end block flag
 constexpr std::size_t Rar4RecoverySpaceBytes = 7;
 constexpr unsigned Rar4LongBlock = 0x8000;
@@ -177,6 +180,18 @@ private:
 
 // ---- RAR 5 --------------------------------------------------------------
 
+struct FirstEntry {
+    std::string name; // with "/" between folders
+    bool continued = false;
+};
+
+// What a volume's headers say of its place in a set: its number (RAR 5
+// only; 0 for the first volume) and its first entry.
+struct VolumeStart {
+    std::optional<Offset> number;
+    std::optional<FirstEntry> firstEntry;
+};
+
 struct Rar5Block {
     Offset start = 0;
     std::string header; // CRC, size and the rest, as read
@@ -291,7 +306,53 @@ public:
         }
     }
 
+    // The volume's number from its main header, and its first file header:
+    // its entry's name and whether it goes on from the volume before.
+    VolumeStart start(Offset at)
+    {
+        VolumeStart start;
+        for (;;) {
+            const Rar5Read read = readBlock(at, false);
+            if (read.problem != VolumeState::Whole || read.block.type == Rar5EndOfArchive
+                || read.block.type == Rar5EncryptionHeader)
+                return start;
+            if (read.block.type == Rar5MainHeader && !start.number)
+                start.number = numberOf(read.block);
+            if (read.block.type == Rar5FileHeader) {
+                start.firstEntry = entryOf(read.block);
+                return start;
+            }
+            at = read.block.end();
+        }
+    }
+
 private:
+    // The main header's volume number; the first volume has none.
+    static std::optional<Offset> numberOf(const Rar5Block &main)
+    {
+        FieldReader fields(main.header, main.fieldsAt);
+        const auto archiveFlags = fields.vint();
+        if (!archiveFlags)
+            return std::nullopt;
+        return (*archiveFlags & Rar5VolumeNumber) ? fields.vint() : Offset(0);
+    }
+
+    static std::optional<FirstEntry> entryOf(const Rar5Block &block)
+    {
+        FieldReader fields(block.header, block.fieldsAt);
+        const auto fileFlags = fields.vint();
+        if (!fileFlags || !fields.vint() || !fields.vint()) // unpacked size, attributes
+            return std::nullopt;
+        fields.take((*fileFlags & Rar5FileTime) ? 4 : 0);
+        fields.take((*fileFlags & Rar5FileCrc) ? 4 : 0);
+        const auto compression = fields.vint();
+        const auto hostSystem = fields.vint();
+        const auto nameSize = fields.vint();
+        if (!compression || !hostSystem || !nameSize)
+            return std::nullopt;
+        return FirstEntry{std::string(fields.take(std::size_t(*nameSize))), bool(block.flags & Rar5SplitBefore)};
+    }
+
     // The library goes from an entry's data that continues in the next volume
     // straight to that volume: what follows it here (the quick-open record,
     // the end block) is never read.
@@ -486,7 +547,63 @@ VolumeState walkRar4(VolumeFile &volume, Offset at)
     return VolumeState::Whole;
 }
 
+std::optional<FirstEntry> rar4FirstEntry(VolumeFile &volume, Offset at)
+{
+    while (at < volume.size()) {
+        const std::string head = volume.bytesAt(at, Rar4ShortHead);
+        if (head.size() < Rar4ShortHead)
+            return std::nullopt;
+        FieldReader fields(head, 2);
+        const auto type = std::uint8_t(*fields.fixed(1));
+        const auto flags = unsigned(*fields.fixed(2));
+        const Offset headerSize = *fields.fixed(2);
+        const std::string header = volume.bytesAt(at, std::size_t(headerSize));
+        const auto dataSize = rar4DataSize(header, type, flags);
+        if (headerSize < Rar4ShortHead || header.size() < headerSize || !dataSize || type == Rar4EndOfArchive)
+            return std::nullopt;
+        if (type == Rar4FileHeader) {
+            const auto nameSize = FieldReader(header, Rar4NameSizeAt).fixed(2);
+            const std::size_t nameAt = (flags & Rar4LargeFile) ? Rar4HighPackSizeAt + 8 : Rar4HighPackSizeAt;
+            if (!nameSize)
+                return std::nullopt;
+            std::string name(FieldReader(header, nameAt).take(std::size_t(*nameSize)));
+            name = name.substr(0, name.find('\0')); // a Unicode form may follow the zero
+            std::replace(name.begin(), name.end(), '\\', '/');
+            return FirstEntry{name, bool(flags & Rar4SplitBefore)};
+        }
+        at += headerSize + *dataSize;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+namespace {
+
+VolumeStart startOf(const std::string &volumePath)
+{
+    VolumeFile volume(volumePath);
+    const std::string start = volume.bytesAt(0, Rar5Signature.size());
+    if (start.starts_with(Rar5Signature))
+        return Rar5Walk(volume).start(Rar5Signature.size());
+    if (start.starts_with(Rar4Signature))
+        return {std::nullopt, rar4FirstEntry(volume, Rar4Signature.size())};
+    return {};
+}
+
+} // namespace
+
+bool continuesVolume(const std::string &candidatePath, const std::string &previousPath,
+                     const std::string &continuedEntry)
+{
+    const VolumeStart candidate = startOf(candidatePath);
+    const VolumeStart previous = startOf(previousPath);
+    if (candidate.number && previous.number && *candidate.number != *previous.number + 1)
+        return false;
+    if (continuedEntry.empty())
+        return true;
+    return candidate.firstEntry && candidate.firstEntry->continued && candidate.firstEntry->name == continuedEntry;
+}
 
 VolumeState checkVolume(const std::string &volumePath)
 {

@@ -28,3 +28,12 @@ enum class VolumeState {
 // is read from that copy wherever the library reads it from there, so damage
 // the copy hides from the library is hidden here too.
 VolumeState checkVolume(const std::string &volumePath);
+
+// Whether a volume found elsewhere can follow the volume before it. A RAR 5
+// volume carries its number in the set: it must be the next one. When the
+// volume before ended inside an entry, `continuedEntry` names it, and the
+// candidate's first file header must name that entry and be marked as
+// continued. Names are compared as the library gives them, with "/" between
+// folders. RAR 4 volumes carry no number: only the entry tells.
+bool continuesVolume(const std::string &candidatePath, const std::string &previousPath,
+                     const std::string &continuedEntry);

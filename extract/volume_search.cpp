@@ -1,10 +1,14 @@
 #include "extract/volume_search.h"
 
 #include "extract/rar_unit.h"
+#include "extract/volume_check.h"
 
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -13,16 +17,104 @@ std::string joined(const std::string &mountPoint, const std::string &relative)
     return mountPoint.ends_with('/') ? mountPoint + relative : mountPoint + "/" + relative;
 }
 
-// Names are the library's bytes and are checked as it will open them. A
-// folder or a pipe of the volume's name is no volume, and a file that cannot
-// be opened would only bring the library back asking.
-bool isReadableRegularFile(const std::string &path)
+// A descriptor closed on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return fd_; }
+    bool statInto(struct stat &info) const { return fd_ >= 0 && ::fstat(fd_, &info) == 0; }
+
+private:
+    int fd_;
+};
+
+bool ownedByUserOrRoot(const struct stat &info)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error) && std::ifstream(path, std::ios::binary).is_open();
+    return info.st_uid == ::geteuid() || info.st_uid == 0;
+}
+
+// Another user could put a file into this folder, or replace one: it is
+// owned by someone else, writable by others (a sticky /tmp included), or
+// writable by a group that is not the user's own.
+bool othersMayWrite(const struct stat &folder)
+{
+    if (!ownedByUserOrRoot(folder) || (folder.st_mode & S_IWOTH))
+        return true;
+    const bool usersOwnGroup = folder.st_uid == ::geteuid() && folder.st_gid == ::getegid();
+    return (folder.st_mode & S_IWGRP) && !usersOwnGroup;
+}
+
+std::vector<std::string> componentsOf(const std::string &relativePath)
+{
+    std::vector<std::string> components;
+    for (std::size_t begin = 0; begin <= relativePath.size();) {
+        const std::size_t end = std::min(relativePath.find('/', begin), relativePath.size());
+        const std::string name = relativePath.substr(begin, end - begin);
+        if (!name.empty() && name != ".")
+            components.push_back(name);
+        begin = end + 1;
+    }
+    return components;
+}
+
+bool isVolumeKindSearched(const MountRecord &volume)
+{
+    const VolumeKind kind = volumeKindOf(volume);
+    return kind == VolumeKind::Removable || kind == VolumeKind::CD || kind == VolumeKind::Fixed;
+}
+
+// A candidate that the library may open in place of the name it asked for.
+bool isAcceptable(const std::string &mountPoint, const std::string &relative, const VolumeFollowing &following)
+{
+    const std::string path = joined(mountPoint, relative);
+    if (path.size() >= RarUnit::VolumeNameCapacity || !isUsersOwnFile(mountPoint, relative))
+        return false;
+    // A disc of another set, or another part of this one, has another number
+    // or goes on with another entry.
+    return following.previousVolume.empty()
+           || continuesVolume(path, following.previousVolume, following.continuedEntry);
 }
 
 } // namespace
+
+bool isUsersOwnFile(const std::string &mountPoint, const std::string &relativePath)
+{
+    const std::vector<std::string> components = componentsOf(relativePath);
+    if (components.empty())
+        return false;
+    auto folder = std::make_unique<Descriptor>(::open(mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat info;
+    if (!folder->statInto(info) || othersMayWrite(info))
+        return false;
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+        if (components[i] == "..")
+            return false;
+        auto next = std::make_unique<Descriptor>(
+            ::openat(folder->get(), components[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next->statInto(info) || othersMayWrite(info))
+            return false;
+        folder = std::move(next);
+    }
+    // O_PATH opens nothing: a FIFO does not block, a device is not touched.
+    const std::string &name = components.back();
+    const Descriptor file(::openat(folder->get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.statInto(info) || !S_ISREG(info.st_mode) || !ownedByUserOrRoot(info))
+        return false;
+    // Readable: a file that cannot be opened would only bring the library back asking.
+    const Descriptor readable(::openat(folder->get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return readable.get() >= 0;
+}
 
 std::string pathInsideMedium(const std::string &volumePath, const std::vector<MountRecord> &volumes)
 {
@@ -36,16 +128,22 @@ std::string pathInsideMedium(const std::string &volumePath, const std::vector<Mo
     return std::string(inside);
 }
 
-std::optional<std::string> findVolumeFile(const std::string &insidePath, const std::vector<MountRecord> &volumes)
+std::optional<std::string> findVolumeFile(const std::string &insidePath, const std::vector<MountRecord> &volumes,
+                                          const std::string &firstVolumeFolder, const VolumeFollowing &following)
 {
     const std::string fileName = std::filesystem::path(insidePath).filename().string();
+    if (!firstVolumeFolder.empty()) {
+        const std::string mountPoint = volumeOf(firstVolumeFolder, volumes);
+        const std::string inside = pathInsideMedium(firstVolumeFolder, volumes);
+        const std::string relative = inside.empty() ? fileName : inside + "/" + fileName;
+        if (isAcceptable(mountPoint, relative, following))
+            return joined(mountPoint, relative);
+    }
     const std::vector<std::string> places =
         fileName == insidePath ? std::vector{insidePath} : std::vector{insidePath, fileName};
     for (const std::string &relative : places)
-        for (const MountRecord &volume : volumes) {
-            const std::string candidate = joined(volume.mountPoint, relative);
-            if (candidate.size() < RarUnit::VolumeNameCapacity && isReadableRegularFile(candidate))
-                return candidate;
-        }
+        for (const MountRecord &volume : volumes)
+            if (isVolumeKindSearched(volume) && isAcceptable(volume.mountPoint, relative, following))
+                return joined(volume.mountPoint, relative);
     return std::nullopt;
 }

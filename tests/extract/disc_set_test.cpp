@@ -13,8 +13,12 @@
 
 namespace {
 
+// The mount source that tells the tests' media from other RAM disks.
+constexpr const char *MediumSource = "test-medium";
+
 // A disc or stick: a tmpfs mounted on a folder of the release named for its
-// label, as a desktop mounts each medium of a set under its own label.
+// label, as a desktop mounts each medium of a set under its own label; the
+// drive list takes it for a stick (mediaAsSticks).
 class Medium {
 public:
     Medium(const ScratchFolder &release, const std::string &label)
@@ -28,7 +32,8 @@ public:
 
     bool insert()
     {
-        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=4m") == 0;
+        // Writable by its owner alone, as a user's stick is mounted.
+        mounted_ = ::mount(MediumSource, path_.c_str(), "tmpfs", 0, "size=4m,mode=755") == 0;
         return mounted_;
     }
     void eject()
@@ -71,6 +76,19 @@ private:
     __user_cap_data_struct saved_[2]{};
     bool active_ = false;
 };
+
+// The system's volumes, with the tests' media shown as sticks: RAM disks are
+// never searched for a volume.
+std::vector<MountRecord> mediaAsSticks()
+{
+    std::vector<MountRecord> volumes = systemVolumes();
+    for (MountRecord &volume : volumes)
+        if (volume.device == MediumSource) {
+            volume.fileSystem = "vfat";
+            volume.removableDevice = true;
+        }
+    return volumes;
+}
 
 Contents discSetContents()
 {
@@ -130,6 +148,9 @@ class DiscSetTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { volumeSource = mediaAsSticks; }
+    void cleanup() { volumeSource = systemVolumes; }
+
     void volumesOnOtherMediaAreOpenedWithoutAsking_data()
     {
         QTest::addColumn<QString>("folderOnOthers");
@@ -150,6 +171,74 @@ private slots:
         putVolume(run, 2, second, folderOnOthers.toStdString());
         putVolume(run, 3, third, folderOnOthers.toStdString());
         for (Medium *medium : {&first, &second, &third})
+            medium->seal();
+        run.createWindows("GAME_CD1/setup/game.part1.rar");
+        run.extract();
+
+        QVERIFY(run.windows->boxes.shown.empty());
+        verifyTree(run, contents);
+        verifyFinished();
+    }
+
+    // A disc that holds a file of the right name is passed over when it is
+    // not the volume that follows: one of another set, which goes on with
+    // another entry, or another part of this set, whose number is not the
+    // next. The right one, on the last medium, is taken.
+    void aVolumeThatDoesNotFollowIsPassedOver_data()
+    {
+        QTest::addColumn<QString>("decoy");
+        QTest::newRow("another set's second volume") << "other set";
+        QTest::newRow("this set's third volume") << "third volume";
+    }
+
+    void aVolumeThatDoesNotFollowIsPassedOver()
+    {
+        QFETCH(QString, decoy);
+        ExtractionFixture run;
+        const Contents contents = discSetContents();
+        packThreeVolumes(run, contents);
+        // Same names, same sizes, other bytes: a set made from other files.
+        Contents other;
+        for (const auto &[name, bytes] : contents)
+            other["other-" + name] = randomBytes(int(bytes.size()), 99);
+        run.release.makeFolder("otherset");
+        packArchive(run.release, "otherset/game.rar", other, {"-v40k", "-m0"});
+        Medium first(run.release, "GAME_CD1"), decoyMedium(run.release, "GAME_CD2"), real(run.release, "GAME_CD3");
+        if (!first.insert() || !decoyMedium.insert() || !real.insert())
+            QSKIP(CannotMount);
+        putVolume(run, 1, first, "setup");
+        const std::string decoyFile = decoy == "other set" ? run.release.file("otherset/game.part2.rar")
+                                                           : run.release.file("game.part3.rar");
+        QVERIFY(QDir().mkpath(QString::fromStdString(decoyMedium.file("setup"))));
+        QVERIFY(QFile::copy(QString::fromStdString(decoyFile),
+                            QString::fromStdString(decoyMedium.file("setup/game.part2.rar"))));
+        putVolume(run, 2, real, "setup");
+        putVolume(run, 3, real, "setup");
+        for (Medium *medium : {&first, &decoyMedium, &real})
+            medium->seal();
+        run.createWindows("GAME_CD1/setup/game.part1.rar");
+        run.extract();
+
+        QVERIFY(run.windows->boxes.shown.empty());
+        verifyTree(run, contents);
+        verifyFinished();
+    }
+
+    // The release folder holds the first and the third volume, another
+    // medium the second: the library asks for the third beside the second,
+    // and it is found beside the first.
+    void aLaterVolumeBesideTheFirstIsFound()
+    {
+        ExtractionFixture run;
+        const Contents contents = discSetContents();
+        packThreeVolumes(run, contents);
+        Medium first(run.release, "GAME_CD1"), second(run.release, "GAME_CD2");
+        if (!first.insert() || !second.insert())
+            QSKIP(CannotMount);
+        putVolume(run, 1, first, "setup");
+        putVolume(run, 3, first, "setup");
+        putVolume(run, 2, second, "");
+        for (Medium *medium : {&first, &second})
             medium->seal();
         run.createWindows("GAME_CD1/setup/game.part1.rar");
         run.extract();

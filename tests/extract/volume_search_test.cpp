@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTest>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +100,74 @@ private slots:
         for (const QString &mountPoint : mountPoints)
             volumes.push_back({mountPoint.toStdString(), "ext4", "/dev/sda1", ""});
         QCOMPARE(QString::fromStdString(pathInsideMedium(volumePath.toStdString(), volumes)), inside);
+    }
+
+    // Only a place the user controls: what another user could have put there
+    // is passed over as if absent.
+    void onlyAPlaceTheUserControlsCounts_data()
+    {
+        QTest::addColumn<QString>("change"); // done to GAME_CD2 or its volume
+        QTest::addColumn<bool>("found");
+        QTest::newRow("the user's own file") << "" << true;
+        QTest::newRow("owned by another user") << "file owner" << false;
+        QTest::newRow("a folder others may write to") << "folder 0777" << false;
+        QTest::newRow("a sticky folder all may write to") << "folder 1777" << false;
+        QTest::newRow("a folder another group may write to") << "folder other group" << false;
+        QTest::newRow("a folder the user's own group may write to") << "folder own group" << true;
+        QTest::newRow("a folder of another user") << "folder owner" << false;
+        QTest::newRow("a mount point others may write to") << "medium 1777" << false;
+        QTest::newRow("a link to a volume") << "file link" << false;
+        QTest::newRow("a folder that is a link") << "folder link" << false;
+        QTest::newRow("a device") << "device" << false;
+    }
+
+    void onlyAPlaceTheUserControlsCounts()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, found);
+        ScratchFolder folder;
+        const std::vector<MountRecord> media = mediaIn(folder);
+        const std::string setup = folder.file("GAME_CD2/setup");
+        const std::string volume = setup + "/game.part2.rar";
+        const uid_t otherUser = 54321;
+        if (change == "folder link") {
+            makeEntry(folder, "elsewhere/game.part2.rar");
+            QCOMPARE(::symlink(folder.file("elsewhere").c_str(), setup.c_str()), 0);
+        } else if (change == "file link") {
+            makeEntry(folder, "elsewhere/game.part2.rar");
+            folder.makeFolder("GAME_CD2/setup");
+            QCOMPARE(::symlink(folder.file("elsewhere/game.part2.rar").c_str(), volume.c_str()), 0);
+        } else if (change == "device") {
+            folder.makeFolder("GAME_CD2/setup");
+            if (::mknod(volume.c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+                QSKIP("this machine does not let the tests make a device node");
+        } else {
+            makeEntry(folder, "GAME_CD2/setup/game.part2.rar");
+        }
+        const auto setMode = [](const std::string &path, mode_t mode) { QCOMPARE(::chmod(path.c_str(), mode), 0); };
+        const auto setOwner = [](const std::string &path, uid_t user, gid_t group) {
+            if (::chown(path.c_str(), user, group) != 0)
+                QSKIP("this machine does not let the tests give files to another user");
+        };
+        if (change == "file owner")
+            setOwner(volume, otherUser, ::getegid());
+        else if (change == "folder 0777")
+            setMode(setup, 0777);
+        else if (change == "folder 1777")
+            setMode(setup, 01777);
+        else if (change == "folder other group") {
+            setOwner(setup, ::geteuid(), otherUser);
+            setMode(setup, 0775);
+        } else if (change == "folder own group") {
+            setOwner(setup, ::geteuid(), ::getegid());
+            setMode(setup, 0775);
+        } else if (change == "folder owner")
+            setOwner(setup, otherUser, otherUser);
+        else if (change == "medium 1777")
+            setMode(folder.file("GAME_CD2"), 01777);
+
+        const std::string asked = folder.file("GAME_CD1/setup/game.part2.rar");
+        QCOMPARE(findVolumeFile(pathInsideMedium(asked, media), media).value_or(""), found ? volume : std::string());
     }
 
     void theNameFitsTheLibrarysBufferToTheLastByte_data()
