@@ -1,15 +1,28 @@
 // The extraction run: every entry of the archive into the current directory.
+#include "extract/entry_removal.h"
 #include "extract/progress_window.h"
 #include "extract/rar_unit.h"
 #include "extract/run_messages.h"
 #include "extract/volume_check.h"
 #include "launcher/main_window.h"
+#include "toolkit/session_end.h"
 
 #include <vector>
 
 namespace {
 constexpr unsigned CommentBufferSize = 16384;
+
+// After a session end the callbacks refused the library's next call. The
+// library removes an entry it gave up, but the run does not rely on it: an
+// entry cut off is never left under its real name. Complete entries stay.
+void endRunForSessionEnd(RarUnit::Handle archive, const std::string &cutEntry)
+{
+    if (!cutEntry.empty())
+        removeCancelledEntry(cutEntry);
+    RarUnit::RARCloseArchive(archive);
+    EndProgramForSessionEnd();
 }
+} // namespace
 
 void TForm4::RunExtraction(const std::string &archivePath)
 {
@@ -32,6 +45,10 @@ void TForm4::RunExtraction(const std::string &archivePath)
         EntryPercent = 0;
         EntrySize = std::int64_t(header.unpackedSize);
         ProgressBar1->SetPosition(0);
+        if (SessionEndSignal()) {
+            endRunForSessionEnd(archive.handle, {});
+            return;
+        }
         if (!VolumeFailure.empty()) {
             StopRun(archive.handle, VolumeFailure);
             return;
@@ -47,6 +64,10 @@ void TForm4::RunExtraction(const std::string &archivePath)
         ContinuedEntry = header.continuesInNextVolume ? header.fileName : std::string();
         const int processResult = RarUnit::RARProcessFile(archive.handle);
         ContinuedEntry.clear();
+        if (SessionEndSignal()) {
+            endRunForSessionEnd(archive.handle, processResult == RarUnit::Success ? std::string() : header.fileName);
+            return;
+        }
         if (!VolumeFailure.empty()) {
             StopRun(archive.handle, VolumeFailure);
             return;
@@ -60,6 +81,8 @@ void TForm4::RunExtraction(const std::string &archivePath)
         }
     }
     RarUnit::RARCloseArchive(archive.handle);
+    // Every entry is whole, yet the session is over all the same.
+    EndProgramForSessionEnd();
     // The library takes a file cut between blocks for the archive's end, and
     // passes over a header whose checksum fails as long as it can use it: the
     // last volume's own block chain tells. The volumes before it were checked

@@ -6,6 +6,7 @@
 #include "extract/volume_search.h"
 #include "launcher/main_window.h"
 #include "toolkit/application.h"
+#include "toolkit/session_end.h"
 
 #include <QScopedValueRollback>
 #include <cstring>
@@ -45,6 +46,9 @@ void TForm4::Label2Click(TObject *)
     Label2->SetEnabled(false);
     Repaint();
     const QScopedValueRollback running(Running, true);
+    // A session end stops the run at the library's next call rather than
+    // cutting it off with an entry half written.
+    const SessionEndDeferral deferral;
     RunExtraction(Form1->Label8->Caption());
 }
 
@@ -104,7 +108,7 @@ bool stopsAtLeftVolume()
 int askForVolume(char *volumeName)
 {
     // No disk is asked for after a damaged one.
-    if (stopsAtLeftVolume())
+    if (SessionEndSignal() || stopsAtLeftVolume())
         return 0;
     const std::string asked = volumeName;
     // Taken while the medium of the volume before is still mounted: once the
@@ -128,7 +132,7 @@ int askForVolume(char *volumeName)
         const TModalResult answer =
             Application->MessageBox("Insert disk " + asked + " and press [Enter] or [Q]", "Request",
                                     TMsgIcon::Question, TMsgButtons::OkCancel);
-        if (answer == mrCancel)
+        if (answer == mrCancel || SessionEndSignal())
             return 0;
     }
 }
@@ -139,6 +143,8 @@ int OnVolumeChange(char *volumeName, int mode)
 {
     // No exception may cross the library's frames.
     try {
+        if (SessionEndSignal())
+            return 0;
         if (mode == RarUnit::VolumeAsk)
             return askForVolume(volumeName);
         if (stopsAtLeftVolume())
@@ -166,5 +172,6 @@ int OnDataProcessed(unsigned char *, int size)
         Application->ShowException(error);
     } catch (...) {
     }
-    return 1;
+    // 0 has the library give up the entry and remove what it wrote of it.
+    return SessionEndSignal() ? 0 : 1;
 }

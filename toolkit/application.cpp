@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <stdexcept>
+#include <vector>
 
 TApplication *Application = nullptr;
 
@@ -64,6 +65,9 @@ QMessageBox::Icon toQIcon(TMsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The boxes up, innermost last, for CloseMessageBoxes().
+std::vector<QMessageBox *> openBoxes;
+
 TModalResult showModalBox(const ShownMessageBox &request)
 {
     QMessageBox box(toQIcon(request.icon), toDisplay(request.caption), toDisplay(request.text));
@@ -77,7 +81,9 @@ TModalResult showModalBox(const ShownMessageBox &request)
         box.setEscapeButton(ok);
     }
     box.setDefaultButton(ok);
+    openBoxes.push_back(&box);
     box.exec();
+    std::erase(openBoxes, &box);
     return cancel && box.clickedButton() == cancel ? mrCancel : mrOk;
 }
 
@@ -165,6 +171,14 @@ TModalResult TApplication::MessageBox(const std::string &text, const std::string
     if (seam_)
         return seam_->answer(request);
     return showModalBox(request);
+}
+
+void TApplication::CloseMessageBoxes()
+{
+    // Innermost first: each box's modal loop ends before the one around it,
+    // and each answers as its Escape key would.
+    for (auto box = openBoxes.rbegin(); box != openBoxes.rend(); ++box)
+        (*box)->escapeButton()->click();
 }
 
 void TApplication::ShowException(const std::exception &error)

@@ -76,6 +76,9 @@ public:
     // A modal box; every window is disabled while it is up; Escape is Cancel.
     TModalResult MessageBox(const std::string &text, const std::string &caption, TMsgIcon icon,
                             TMsgButtons buttons);
+    // Closes every box that is up as its Escape key would, for an end that
+    // cannot wait for the user's answer.
+    void CloseMessageBoxes();
     // The default error report: the title as caption, a stop icon, OK, and
     // the message followed by a full stop.
     void ShowException(const std::exception &error);

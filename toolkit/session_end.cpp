@@ -13,36 +13,59 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+int deferrals = 0;
+int notedSignal = 0;
+SessionEndSeam *endSeam = nullptr;
 
-extern "C" void noteSessionEnd(int)
+extern "C" void noteSessionEnd(int signal)
 {
-    // write() is async-signal-safe; the byte's value does not matter.
+    // write() is async-signal-safe; every signal handled fits in the byte.
     const int savedErrno = errno;
-    const char byte = 1;
+    const char byte = char(signal);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
     errno = savedErrno;
 }
 
-void endProgram()
+void endProgram(int signal)
 {
     // Back in the event loop the program ends as from its main window: the
-    // windows are destroyed and main() returns 0. Inside a handler (an
-    // extraction run, a message box) nothing may wait for it to return.
-    if (Application && !Application->InHandler())
+    // windows are destroyed and main() returns 0.
+    if (Application && !Application->InHandler()) {
         Application->Terminate();
-    else
-        ::_exit(0);
+        return;
+    }
+    // Deferred work must not be cut off: it is told at its next chance, and
+    // nothing may wait for a user's answer meanwhile.
+    if (deferrals > 0) {
+        notedSignal = signal;
+        if (Application)
+            Application->CloseMessageBoxes();
+        return;
+    }
+    // Any other handler (a message box) has nothing to leave half done, and
+    // nothing may wait for it to return.
+    ::_exit(0);
+}
+
+void readSignals()
+{
+    char byte = 0;
+    while (::read(signalPipe[0], &byte, 1) == 1)
+        endProgram(byte);
 }
 
 } // namespace
 
 void EndProgramOnSessionEnd()
 {
+    if (signalPipe[0] != -1)
+        return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
+    ::fcntl(signalPipe[0], F_SETFL, O_NONBLOCK);
     ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, [] { endProgram(); });
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { readSignals(); });
 
     struct sigaction action = {};
     action.sa_handler = noteSessionEnd;
@@ -50,4 +73,43 @@ void EndProgramOnSessionEnd()
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(signal, &action, nullptr);
+}
+
+SessionEndDeferral::SessionEndDeferral()
+{
+    ++deferrals;
+}
+
+SessionEndDeferral::~SessionEndDeferral()
+{
+    --deferrals;
+}
+
+int SessionEndSignal()
+{
+    return notedSignal;
+}
+
+void EndProgramForSessionEnd()
+{
+    const int signal = notedSignal;
+    if (signal == 0)
+        return;
+    if (endSeam) {
+        endSeam->endedWith = signal;
+        notedSignal = 0;
+        return;
+    }
+    // The default action ends the process at once, windows and all; _exit is
+    // for the case it somehow returns.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+void SetSessionEndSeam(SessionEndSeam *seam)
+{
+    endSeam = seam;
+    if (!seam)
+        notedSignal = 0;
 }

@@ -1,6 +1,8 @@
-# The end of the session ends the program at once with exit code 0: SIGTERM
-# (log-off, shutdown), SIGHUP (the session's terminal gone), SIGINT, also
-# with a secondary window open.
+# The end of the session ends the program: SIGTERM (log-off, shutdown),
+# SIGHUP (the session's terminal gone), SIGINT. Outside the extraction run at
+# once with exit code 0, also with a secondary window open; inside it the run
+# stops at the library's next call, the entry being written is removed, and
+# the program is ended by the signal (128 + its number).
 source "$(dirname "$0")/lib.sh"
 desktop_start
 RELEASE=$DESKTOP_WORK/release
@@ -21,8 +23,8 @@ for signal in TERM HUP INT; do
   done
 done
 
-# Inside the extraction run, with the disk prompt up: at once too, without
-# waiting for the run to return.
+# Inside the extraction run, with the disk prompt up: the prompt is closed
+# without waiting for the user.
 mv "$RELEASE/neondrift.part3.rar" "$RELEASE/neondrift.part3.rar.away"
 desktop_start_installer "$RELEASE"
 MAIN=$(desktop_window "$MAIN_TITLE")
@@ -31,5 +33,60 @@ desktop_click_link "$CHOOSER_TITLE" "$LINK_CHOOSER_OK"
 desktop_click_link "$PROGRESS_TITLE" "$LINK_EXTRACT"
 desktop_window '^Request$' 15 >/dev/null
 kill -TERM "$INSTALLER_PID"
-desktop_expect_exit 0 5
-echo "ok: SIGTERM at the disk prompt inside the run: exit code 0"
+desktop_expect_exit 143 5
+echo "ok: SIGTERM at the disk prompt inside the run: exit code 143"
+mv "$RELEASE/neondrift.part3.rar.away" "$RELEASE/neondrift.part3.rar"
+
+# While a large stored entry is being written. The set replaces the demo's
+# under the name install.ini gives; the program is stopped once the entry
+# is under way, so the signal surely lands in the middle of it.
+make_big_set() { # DIR
+  local content=$DESKTOP_WORK/big-content
+  mkdir -p "$content"
+  head -c 3000 /dev/urandom >"$content/a_first.bin"
+  head -c $((200 * 1024 * 1024)) /dev/urandom >"$content/b_big.bin"
+  rm -f "$1"/neondrift.part*.rar
+  (cd "$content" && rar a -m0 -v64m -idq "$1/neondrift.rar" a_first.bin b_big.bin) >/dev/null
+}
+# Prints the entry's size once it exists and is neither empty nor complete.
+wait_for_partial() { # FILE FULL_SIZE
+  local size
+  for _ in $(seq 3000); do
+    size=$(stat -c %s "$1" 2>/dev/null || echo 0)
+    if [ "$size" -gt 0 ] && [ "$size" -lt "$2" ]; then
+      echo "$size"
+      return 0
+    fi
+    kill -0 "$INSTALLER_PID" 2>/dev/null || break
+    sleep 0.01
+  done
+  return 1
+}
+
+desktop_need rar
+make_big_set "$RELEASE"
+big_size=$(stat -c %s "$DESKTOP_WORK/big-content/b_big.bin")
+folder_name=$(sed -n '5p' "$RELEASE/install.ini" | tr -d '\r')
+DEST=$RELEASE/$folder_name
+for signal in TERM INT; do
+  rm -rf "$DEST"
+  desktop_start_installer "$RELEASE"
+  MAIN=$(desktop_window "$MAIN_TITLE")
+  desktop_click "$MAIN" $LINK_INSTALL
+  desktop_click_link "$CHOOSER_TITLE" "$LINK_MAKEDIR"
+  desktop_click_link "$NEW_FOLDER_TITLE" "$LINK_NEW_FOLDER_OK"
+  desktop_window_gone "$NEW_FOLDER_TITLE"
+  desktop_click_link "$CHOOSER_TITLE" "$LINK_CHOOSER_OK"
+  desktop_click_link "$PROGRESS_TITLE" "$LINK_EXTRACT"
+  written=$(wait_for_partial "$DEST/b_big.bin" "$big_size") \
+    || desktop_fail "b_big.bin was never seen half written"
+  kill -STOP "$INSTALLER_PID"
+  kill -"$signal" "$INSTALLER_PID"
+  kill -CONT "$INSTALLER_PID"
+  number=$(kill -l "$signal")
+  desktop_expect_exit $((128 + number)) 15
+  [ ! -e "$DEST/b_big.bin" ] || desktop_fail "SIG$signal left b_big.bin half written"
+  cmp -s "$DEST/a_first.bin" "$DESKTOP_WORK/big-content/a_first.bin" \
+    || desktop_fail "SIG$signal took the complete a_first.bin"
+  echo "ok: SIG$signal with b_big.bin at $written of $big_size bytes: removed, exit code $((128 + number))"
+done

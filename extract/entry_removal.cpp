@@ -1,0 +1,54 @@
+#include "extract/entry_removal.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The name's parts between slashes; empty and "." parts say nothing.
+std::vector<std::string> nameParts(const std::string &name)
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    while (start <= name.size()) {
+        const std::string::size_type end = std::min(name.find('/', start), name.size());
+        std::string part = name.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// Opens the folder `part` inside `folder`, refusing a link: a link an archive
+// planted could point anywhere.
+int openInside(int folder, const std::string &part)
+{
+    return ::openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+} // namespace
+
+bool removeCancelledEntry(const std::string &entryName)
+{
+    const std::vector<std::string> parts = nameParts(entryName);
+    if (parts.empty())
+        return false;
+    for (const std::string &part : parts)
+        if (part == "..")
+            return false;
+    int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t i = 0; folder >= 0 && i + 1 < parts.size(); ++i) {
+        const int inner = openInside(folder, parts[i]);
+        ::close(folder);
+        folder = inner;
+    }
+    if (folder < 0)
+        return false;
+    // Without AT_REMOVEDIR a folder is refused; a link is removed, not what it points to.
+    const bool removed = ::unlinkat(folder, parts.back().c_str(), 0) == 0;
+    ::close(folder);
+    return removed;
+}
