@@ -1,26 +1,12 @@
 #include "extract/entry_removal.h"
 
-#include <algorithm>
+#include "toolkit/paths.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The name's parts between slashes; empty and "." parts say nothing.
-std::vector<std::string> nameParts(const std::string &name)
-{
-    std::vector<std::string> parts;
-    std::string::size_type start = 0;
-    while (start <= name.size()) {
-        const std::string::size_type end = std::min(name.find('/', start), name.size());
-        std::string part = name.substr(start, end - start);
-        if (!part.empty() && part != ".")
-            parts.push_back(std::move(part));
-        start = end + 1;
-    }
-    return parts;
-}
 
 // Opens the folder `part` inside `folder`, refusing a link: a link an archive
 // planted could point anywhere.
@@ -33,7 +19,7 @@ int openInside(int folder, const std::string &part)
 
 bool removeCancelledEntry(const std::string &entryName)
 {
-    const std::vector<std::string> parts = nameParts(entryName);
+    const std::vector<std::string> parts = pathComponents(entryName);
     if (parts.empty())
         return false;
     for (const std::string &part : parts)

@@ -339,9 +339,24 @@ private:
 
     static std::optional<FirstEntry> entryOf(const Rar5Block &block)
     {
+        const auto fields = fileFieldsOf(block);
+        if (!fields)
+            return std::nullopt;
+        return FirstEntry{fields->name, bool(block.flags & Rar5SplitBefore)};
+    }
+
+    // The fields of a file or service header that the walk needs.
+    struct FileFields {
+        Offset unpackedSize = 0;
+        std::string name;
+    };
+
+    static std::optional<FileFields> fileFieldsOf(const Rar5Block &block)
+    {
         FieldReader fields(block.header, block.fieldsAt);
         const auto fileFlags = fields.vint();
-        if (!fileFlags || !fields.vint() || !fields.vint()) // unpacked size, attributes
+        const auto unpackedSize = fields.vint();
+        if (!fileFlags || !unpackedSize || !fields.vint()) // attributes
             return std::nullopt;
         fields.take((*fileFlags & Rar5FileTime) ? 4 : 0);
         fields.take((*fileFlags & Rar5FileCrc) ? 4 : 0);
@@ -350,7 +365,7 @@ private:
         const auto nameSize = fields.vint();
         if (!compression || !hostSystem || !nameSize)
             return std::nullopt;
-        return FirstEntry{std::string(fields.take(std::size_t(*nameSize))), bool(block.flags & Rar5SplitBefore)};
+        return FileFields{*unpackedSize, std::string(fields.take(std::size_t(*nameSize)))};
     }
 
     // The library goes from an entry's data that continues in the next volume
@@ -448,21 +463,10 @@ private:
         if (read.problem != VolumeState::Whole)
             return read.problem;
         const Rar5Block &record = read.block;
-        if (record.type != Rar5ServiceHeader)
+        const auto fields = record.type == Rar5ServiceHeader ? fileFieldsOf(record) : std::nullopt;
+        if (!fields || fields->name != QuickOpenName)
             return VolumeState::Whole;
-        FieldReader fields(record.header, record.fieldsAt);
-        const auto fileFlags = fields.vint();
-        const auto unpackedSize = fields.vint();
-        if (!fileFlags || !unpackedSize || !fields.vint())
-            return VolumeState::Whole;
-        fields.take((*fileFlags & Rar5FileTime) ? 4 : 0);
-        fields.take((*fileFlags & Rar5FileCrc) ? 4 : 0);
-        const auto compression = fields.vint();
-        const auto hostSystem = fields.vint();
-        const auto nameSize = fields.vint();
-        if (!compression || !hostSystem || !nameSize || fields.take(std::size_t(*nameSize)) != QuickOpenName)
-            return VolumeState::Whole;
-        copies_.load(file_, record.start, record.start + record.header.size(), *unpackedSize);
+        copies_.load(file_, record.start, record.start + record.header.size(), fields->unpackedSize);
         return VolumeState::Whole;
     }
 

@@ -2,6 +2,7 @@
 
 #include "extract/rar_unit.h"
 #include "extract/volume_check.h"
+#include "toolkit/paths.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -55,19 +56,6 @@ bool othersMayWrite(const struct stat &folder)
     return (folder.st_mode & S_IWGRP) && !usersOwnGroup;
 }
 
-std::vector<std::string> componentsOf(const std::string &relativePath)
-{
-    std::vector<std::string> components;
-    for (std::size_t begin = 0; begin <= relativePath.size();) {
-        const std::size_t end = std::min(relativePath.find('/', begin), relativePath.size());
-        const std::string name = relativePath.substr(begin, end - begin);
-        if (!name.empty() && name != ".")
-            components.push_back(name);
-        begin = end + 1;
-    }
-    return components;
-}
-
 bool isVolumeKindSearched(const MountRecord &volume)
 {
     const VolumeKind kind = volumeKindOf(volume);
@@ -90,7 +78,7 @@ bool isAcceptable(const std::string &mountPoint, const std::string &relative, co
 
 bool isUsersOwnFile(const std::string &mountPoint, const std::string &relativePath)
 {
-    const std::vector<std::string> components = componentsOf(relativePath);
+    const std::vector<std::string> components = pathComponents(relativePath);
     if (components.empty())
         return false;
     auto folder = std::make_unique<Descriptor>(::open(mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));

@@ -66,12 +66,7 @@ check_row() { # NAME SET VOLUME OFFSET UNRAR_VERDICT
 
   desktop_start_installer "$dir" "$program"
   MAIN=$(desktop_window "$MAIN_TITLE" 15)
-  desktop_click "$MAIN" $LINK_INSTALL
-  desktop_click_link "$CHOOSER_TITLE" "$LINK_MAKEDIR"
-  desktop_click_link "$NEW_FOLDER_TITLE" "$LINK_NEW_FOLDER_OK"
-  desktop_window_gone "$NEW_FOLDER_TITLE"
-  desktop_click_link "$CHOOSER_TITLE" "$LINK_CHOOSER_OK"
-  desktop_click_link "$PROGRESS_TITLE" "$LINK_EXTRACT"
+  desktop_extract_into_new_folder
   if [ "$verdict" = passes ]; then
     desktop_window_gone "$PROGRESS_TITLE" 60
     desktop_check "$name: unrar t passes; the install equals unrar's, byte for byte" \

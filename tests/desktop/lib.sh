@@ -239,6 +239,18 @@ desktop_click_link() { # TITLE_REGEX LINK
   desktop_click "$window" $2
 }
 
+# From the main window to a running extraction, as a user clicks it: Install,
+# makedir, ok (the offered folder name), ok, extract.
+desktop_extract_into_new_folder() {
+  # shellcheck disable=SC2086
+  desktop_click "$MAIN" $LINK_INSTALL
+  desktop_click_link "$CHOOSER_TITLE" "$LINK_MAKEDIR"
+  desktop_click_link "$NEW_FOLDER_TITLE" "$LINK_NEW_FOLDER_OK"
+  desktop_window_gone "$NEW_FOLDER_TITLE"
+  desktop_click_link "$CHOOSER_TITLE" "$LINK_CHOOSER_OK"
+  desktop_click_link "$PROGRESS_TITLE" "$LINK_EXTRACT"
+}
+
 # Starts the private desktop and the installer in a fresh release folder,
 # $RELEASE, and waits for the main window, $MAIN.
 desktop_start_release() {

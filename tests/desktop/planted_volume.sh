@@ -58,12 +58,7 @@ chmod 755 "$as_user_program"
 desktop_start
 desktop_start_installer "$release" "$as_user_program"
 MAIN=$(desktop_window "$MAIN_TITLE" 15)
-desktop_click "$MAIN" $LINK_INSTALL
-desktop_click_link "$CHOOSER_TITLE" "$LINK_MAKEDIR"
-desktop_click_link "$NEW_FOLDER_TITLE" "$LINK_NEW_FOLDER_OK"
-desktop_window_gone "$NEW_FOLDER_TITLE"
-desktop_click_link "$CHOOSER_TITLE" "$LINK_CHOOSER_OK"
-desktop_click_link "$PROGRESS_TITLE" "$LINK_EXTRACT"
+desktop_extract_into_new_folder
 prompt=$(desktop_window '^Request$' 15)
 echo "ok: the planted volumes are passed over: the disk prompt shows"
 

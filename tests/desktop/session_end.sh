@@ -72,12 +72,7 @@ for signal in TERM INT; do
   rm -rf "$DEST"
   desktop_start_installer "$RELEASE"
   MAIN=$(desktop_window "$MAIN_TITLE")
-  desktop_click "$MAIN" $LINK_INSTALL
-  desktop_click_link "$CHOOSER_TITLE" "$LINK_MAKEDIR"
-  desktop_click_link "$NEW_FOLDER_TITLE" "$LINK_NEW_FOLDER_OK"
-  desktop_window_gone "$NEW_FOLDER_TITLE"
-  desktop_click_link "$CHOOSER_TITLE" "$LINK_CHOOSER_OK"
-  desktop_click_link "$PROGRESS_TITLE" "$LINK_EXTRACT"
+  desktop_extract_into_new_folder
   written=$(wait_for_partial "$DEST/b_big.bin" "$big_size") \
     || desktop_fail "b_big.bin was never seen half written"
   kill -STOP "$INSTALLER_PID"

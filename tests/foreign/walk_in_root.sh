@@ -162,13 +162,7 @@ check_mapped_libraries "$ROOT" "$INSTALLER_PID" "$RELEASE_IN_ROOT" \
   "$DESKTOP_ROOT/release/host_libraries.txt"
 
 # ---- The whole install: a new folder, ok, extract. -------------------------
-# shellcheck disable=SC2086
-desktop_click "$MAIN" $LINK_INSTALL
-desktop_click_link "$CHOOSER_TITLE" "$LINK_MAKEDIR"
-desktop_click_link "$NEW_FOLDER_TITLE" "$LINK_NEW_FOLDER_OK"
-desktop_window_gone "$NEW_FOLDER_TITLE"
-desktop_click_link "$CHOOSER_TITLE" "$LINK_CHOOSER_OK"
-desktop_click_link "$PROGRESS_TITLE" "$LINK_EXTRACT"
+desktop_extract_into_new_folder
 desktop_window_gone "$PROGRESS_TITLE" 120
 folder_name=$(sed -n '5p' "$USER_HOME/release/install.ini" | tr -d '\r')
 [ -d "$USER_HOME/release/$folder_name" ] || desktop_fail "no folder $folder_name made in the release folder"
