@@ -66,7 +66,7 @@ void TForm4::FormCloseRequest(TObject *)
 void TForm4::ShowStatus(const std::string &text)
 {
     Label1->SetCaption(text);
-    Label1->Repaint();
+    Label1->RepaintAtDisplayRate();
 }
 
 void TForm4::ShowArchiveComment(const char *commentBuffer)
@@ -167,7 +167,7 @@ int OnDataProcessed(unsigned char *, int size)
             Form4->EntrySize = 1;
         Form4->EntryPercent += double(size) / double(Form4->EntrySize) * 100;
         Form4->ProgressBar1->SetPosition(barPosition(Form4->EntryPercent));
-        Application->ProcessMessages();
+        Application->ProcessMessagesAtDisplayRate();
     } catch (const std::exception &error) {
         Application->ShowException(error);
     } catch (...) {

@@ -156,6 +156,12 @@ void TApplication::ProcessMessages()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void TApplication::ProcessMessagesAtDisplayRate()
+{
+    if (frames_.TakeFrame())
+        ProcessMessages();
+}
+
 void TApplication::Terminate()
 {
     terminated_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/display_rate.h"
 #include "toolkit/layout.h"
 
 #include <QEventLoop>
@@ -70,6 +71,11 @@ public:
     // Handles every pending event and returns when the queue is empty. A stop
     // requested inside takes effect only back in Run()'s loop.
     void ProcessMessages();
+    // ProcessMessages() once a display frame has passed since the screen was
+    // last drawn from inside a handler; returns at once otherwise. For work
+    // that would let events through far more often than the screen can show.
+    void ProcessMessagesAtDisplayRate();
+    DisplayRate &Frames() { return frames_; }
     void Terminate();
     bool Terminated() const { return terminated_; }
 
@@ -97,6 +103,7 @@ private:
     QEventLoop loop_;
     bool terminated_ = false;
     int handlerDepth_ = 0;
+    DisplayRate frames_;
     MessageBoxSeam *seam_ = nullptr;
     std::unique_ptr<class QObject> inputBlocker_;
 };

@@ -1,5 +1,6 @@
 #include "toolkit/control.h"
 
+#include "toolkit/application.h"
 #include "toolkit/form.h"
 
 #include <QColor>
@@ -53,16 +54,15 @@ void TGraphicControl::Invalidate()
     owner_->Handle()->update(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
 }
 
-void TGraphicControl::Repaint()
+void TGraphicControl::RepaintAtDisplayRate()
 {
-    if (owner_->Handle()->isVisible())
+    if (owner_->Handle()->isVisible() && Application->Frames().TakeFrame(2))
         owner_->Handle()->repaint(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
 }
 
 void TGraphicControl::SetBounds(const TRect &bounds)
 {
-    if (bounds.Left == bounds_.Left && bounds.Top == bounds_.Top && bounds.Width == bounds_.Width
-        && bounds.Height == bounds_.Height)
+    if (bounds == bounds_)
         return;
     Invalidate();
     TControl::SetBounds(bounds);

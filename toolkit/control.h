@@ -75,7 +75,12 @@ public:
 
     virtual void Paint(QPainter &painter) = 0;
     void Invalidate(); // repaint at the next paint pass
-    void Repaint();    // repaint now, handling no other event
+    // Shows the control's latest state within a few display frames without
+    // handling any other event: the window is drawn now when nothing has
+    // drawn it for two frames, else the next pass of events draws it. Work
+    // that passes events each frame has them draw it; work that passes none
+    // still shows its changes, at half the display rate.
+    void RepaintAtDisplayRate();
 
     void SetBounds(const TRect &bounds) override;
     void SetVisible(bool visible) override;

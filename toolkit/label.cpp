@@ -69,8 +69,9 @@ void TLabel::SetCaption(const std::string &caption)
         return;
     caption_ = caption;
     Invalidate();
-    adjustSize();
-    Invalidate();
+    // What an auto-sized label covers now is drawn too.
+    if (adjustSize())
+        Invalidate();
 }
 
 void TLabel::SetFontColor(TColor color)
@@ -81,10 +82,10 @@ void TLabel::SetFontColor(TColor color)
     Invalidate();
 }
 
-void TLabel::adjustSize()
+bool TLabel::adjustSize()
 {
     if (!autoSize_)
-        return;
+        return false;
     const QFontMetrics metrics(toQFont(font_));
     // An empty caption is measured as one blank, so the label keeps a height.
     const QString measured = caption_.empty() ? QStringLiteral(" ") : toDisplay(caption_);
@@ -92,7 +93,11 @@ void TLabel::adjustSize()
     int width = 0;
     for (const DrawnLine &line : lines)
         width = std::max(width, metrics.horizontalAdvance(line.text));
-    TControl::SetBounds({Left(), Top(), width, int(lines.size()) * metrics.height()});
+    const TRect fitted{Left(), Top(), width, int(lines.size()) * metrics.height()};
+    if (fitted == BoundsRect())
+        return false;
+    TControl::SetBounds(fitted);
+    return true;
 }
 
 void TLabel::Paint(QPainter &painter)

@@ -25,7 +25,8 @@ public:
     void Paint(QPainter &painter) override;
 
 private:
-    void adjustSize();
+    // Fits an auto-sized label to its caption; true when its bounds changed.
+    bool adjustSize();
 
     std::string caption_;
     TFont font_;

@@ -56,6 +56,7 @@ struct TRect {
     {
         return x >= Left && x < Left + Width && y >= Top && y < Top + Height;
     }
+    bool operator==(const TRect &) const = default;
 };
 
 class TObject {

@@ -145,5 +145,13 @@ int TProgressBar::Position() const
 
 void TProgressBar::SetPosition(int position)
 {
-    bar_->setValue(std::clamp(position, 0, 100));
+    position = std::clamp(position, 0, 100);
+    if (position == bar_->value())
+        return;
+    // QProgressBar repaints at once on a visible change; the bar is drawn at
+    // the window's next paint pass instead, so that a run setting it for every
+    // entry draws it once per frame.
+    bar_->setUpdatesEnabled(false);
+    bar_->setValue(position);
+    bar_->setUpdatesEnabled(true);
 }

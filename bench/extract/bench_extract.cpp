@@ -1,7 +1,9 @@
-// Unpacks a release's archive through the real progress window, headless,
-// started by a click on "extract", and prints the run's wall time and the
-// process's peak memory:
+// Unpacks a release's archive through the real progress window, started by a
+// click on "extract", and prints the run's wall and processor seconds and the
+// process's peak memory in KiB:
 //   bench_extract RELEASE_FOLDER DESTINATION
+// Headless unless QT_QPA_PLATFORM names another platform (xcb: a real X
+// server, with the window manager that runs on it).
 #include "app/character_types.h"
 #include "app/window_set.h"
 #include "extract/progress_window.h"
@@ -9,12 +11,23 @@
 #include "toolkit/application.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWindow>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+
+double secondsOf(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -22,7 +35,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench_extract RELEASE_FOLDER DESTINATION\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication qtApplication(qtArgc, argv);
     useUtf8CharacterTypes();
@@ -39,17 +53,18 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(Form4->Handle()))
         return 1;
 
-    QElapsedTimer timer;
-    timer.start();
+    const double wallStart = secondsOf(CLOCK_MONOTONIC);
+    const double processorStart = secondsOf(CLOCK_PROCESS_CPUTIME_ID);
     const QPoint link(Form4->Label2->Left() + Form4->Label2->Width() / 2,
                       Form4->Label2->Top() + Form4->Label2->Height() / 2);
     QTest::mouseClick(Form4->Handle()->windowHandle(), Qt::LeftButton, Qt::NoModifier, link);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double wall = secondsOf(CLOCK_MONOTONIC) - wallStart;
+    const double processor = secondsOf(CLOCK_PROCESS_CPUTIME_ID) - processorStart;
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const bool finished = Form1->Enabled() && !Form4->Visible();
-    std::printf("%.3f %ld %s\n", seconds, usage.ru_maxrss, finished ? "done" : Form4->Label1->Caption().c_str());
+    std::printf("%.3f %.3f %ld %s\n", wall, processor, usage.ru_maxrss, finished ? "done" : Form4->Label1->Caption().c_str());
     DestroyWindowSet();
     return finished ? 0 : 1;
 }

@@ -1,61 +1,166 @@
 #!/usr/bin/env bash
-# Extraction benchmark: the installer's progress window against unrar on the
-# same archive of about 1 GiB (half text, half random data) in 100 MiB
-# volumes, alternating, five runs each. Prints the median wall times, their
-# ratio and the installer's peak memory.
-#   bench/extract/run.sh [PARENT]   (a temporary folder in PARENT, default
-#   build-extract; needs ~3 GiB there and is removed at the end)
+# Extraction benchmark: the installer's progress window against the floor, a
+# bare loop over the UnRAR library that makes the same calls with callbacks
+# that do nothing (bench_bare_library), on three archives:
+#   small-30k    30,000 small entries: 100 folders of 300 text files of
+#                70-600 bytes, rar -m3, the shape of a game's asset tree
+#   small-300k   the same shape with 1,000 folders: 300,000 entries
+#   large-1g     1 GiB of content (half text, half random data) in 100 MiB
+#                volumes, 16 entries
+# The installer runs headless (offscreen) and on a private Xvfb server under
+# openbox (xcb), started by a click on "extract"; its figures cover the run
+# alone, from the click to the window hiding, as the floor's cover its loop.
+# The three run in turn, RUNS rounds; prints every run, then the medians of
+# wall and processor time, the peak memory, the X server's processor time
+# during the xcb runs, and the ratios against the floor last.
+#   bench/extract/run.sh [RUNS] [PARENT]   (default 5 rounds; a temporary
+#   folder in PARENT, default build-extract, needs ~3 GiB and is removed)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 build=$root/build-extract
-runs=5
+runs=${1:-5}
 
 cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target bench_extract >/dev/null
-work=$(mktemp -d "${1:-$build}/bench-extract.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+cmake --build "$build" --target bench_extract bench_bare_library >/dev/null
+installer=$build/bench/extract/bench_extract
+floor=$build/bench/extract/bench_bare_library
+work=$(mktemp -d "${2:-$build}/bench-extract.XXXXXX")
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+  for pid in $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-release="$work/release"
-mkdir -p "$work/content" "$release"
+# FOLDERS folders of 300 text files each, 70-600 bytes of words.
+make_small_tree() {
+  awk -v root="$1" -v folders="$2" 'BEGIN {
+    srand(18)
+    n = split("the of and to in is that for it as was with be by on not this are or from at which but have an they you were there would their been has when who will more if out so what up about into than them can only other new some could time these two may then do first any now such like over even most made after also did many before must through back years where much your way well down should because each just those people", words, " ")
+    for (f = 0; f < folders; f++) {
+      dir = sprintf("%s/data%04d", root, f)
+      system("mkdir -p " dir)
+      for (i = 0; i < 300; i++) {
+        size = 70 + int(rand() * 531)
+        text = ""
+        while (length(text) < size) text = text words[1 + int(rand() * n)] " "
+        file = sprintf("%s/asset%03d.txt", dir, i)
+        printf "%s", substr(text, 1, size) > file
+        close(file)
+      }
+    }
+  }'
+}
+
+# A release folder holding ARCHIVE_FILES, its install.ini naming FIRST.
+make_release_folder() {
+  local release=$1 first=$2
+  printf 'Bench\r\nBench\r\nb.nfo\r\nb.diz\r\nBench\r\n%s\r\n' "$first" >"$release/install.ini"
+}
+
+archives=(small-30k small-300k large-1g)
+declare -A first_volume
+for name in small-30k small-300k; do
+  folders=100
+  [ "$name" = small-300k ] && folders=1000
+  mkdir -p "$work/content" "$work/$name"
+  make_small_tree "$work/content" "$folders"
+  (cd "$work/content" && rar a -idq -m3 -r "$work/$name/small.rar" .)
+  rm -rf "$work/content"
+  first_volume[$name]=small.rar
+done
+mkdir -p "$work/content" "$work/large-1g"
 for i in $(seq 1 8); do
   head -c 64M /dev/urandom >"$work/content/random$i.bin"
   (set +o pipefail; yes "line $i of a compressible text file for the extraction benchmark" | head -c 64M) \
     >"$work/content/text$i.txt"
 done
-(cd "$work/content" && rar a -idq -m1 -v100m "$release/bench.rar" .)
+(cd "$work/content" && rar a -idq -m1 -v100m "$work/large-1g/large.rar" .)
 rm -rf "$work/content"
-first=$(cd "$release" && ls bench.part*.rar | sort | head -n 1)
-printf 'Bench\r\nBench\r\nb.nfo\r\nb.diz\r\nBench\r\n%s\r\n' "$first" >"$release/install.ini"
-echo "archive: $(du -sh "$release" | cut -f1) in $(ls "$release"/bench.part*.rar | wc -l) volumes"
+first_volume[large-1g]=$(cd "$work/large-1g" && ls large.part*.rar | sort | head -n 1)
+for name in "${archives[@]}"; do
+  make_release_folder "$work/$name" "${first_volume[$name]}"
+  echo "$name: $(du -sh "$work/$name" | cut -f1) in $(ls "$work/$name"/*.rar | wc -l) volume(s)"
+done
 
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+# The server picks a free display and writes its number.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+display=":$(head -n 1 "$work/display")"
+DISPLAY=$display openbox >/dev/null 2>&1 &
+wm_pid=$!
+# Qt warns on every start without a private runtime folder.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+sleep 1
+
+# The X server's processor time so far, in seconds.
+server_seconds() {
+  awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$xvfb_pid/stat"
+}
+
+fresh_destination() {
+  rm -rf "$work/dest" && mkdir -p "$work/dest" && sync
+}
+
+# Each line of $work/NAME.COMMAND: wall processor peak-KiB [server-seconds]
+run_floor() {
+  fresh_destination
+  read -r wall cpu rss _ < <("$floor" "$work/$1/${first_volume[$1]}" "$work/dest")
+  echo "$wall $cpu $rss" >>"$work/$1.floor"
+}
+run_installer() {
+  local name=$1 platform=$2 before after wall cpu rss status
+  fresh_destination
+  before=$(server_seconds)
+  read -r wall cpu rss status < <(DISPLAY=$display QT_QPA_PLATFORM=$platform "$installer" "$work/$name" "$work/dest" 2>/dev/null)
+  after=$(server_seconds)
+  [ "$status" = done ] || { echo "installer run on $name ($platform) failed: $status" >&2; exit 1; }
+  echo "$wall $cpu $rss $(awk -v a="$before" -v b="$after" 'BEGIN { print b - a }')" >>"$work/$name.$platform"
+}
+
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
+column_max() { awk -v c="$2" '$c > m { m = $c } END { print m }' "$1"; }
 
-installer_times=()
-unrar_times=()
-peak_kib=0
-for i in $(seq "$runs"); do
-  rm -rf "$work/dest" && mkdir -p "$work/dest" && sync
-  start=$(now)
-  read -r _ rss status < <("$build/bench/extract/bench_extract" "$release" "$work/dest")
-  end=$(now)
-  [ "$status" = done ] || { echo "installer run failed: $status" >&2; exit 1; }
-  installer_times+=("$(elapsed "$start" "$end")")
-  [ "$rss" -gt "$peak_kib" ] && peak_kib=$rss
-
-  rm -rf "$work/dest" && mkdir -p "$work/dest" && sync
-  start=$(now)
-  (cd "$work/dest" && unrar x -o+ -inul "$release/$(ls "$release" | grep 'part0*1\.rar$')")
-  end=$(now)
-  unrar_times+=("$(elapsed "$start" "$end")")
-  echo "run $i: installer ${installer_times[-1]} s, unrar ${unrar_times[-1]} s"
+for name in "${archives[@]}"; do
+  : >"$work/$name.floor"; : >"$work/$name.offscreen"; : >"$work/$name.xcb"
+  run_floor "$name"; run_installer "$name" offscreen; run_installer "$name" xcb # warm-up
+  : >"$work/$name.floor"; : >"$work/$name.offscreen"; : >"$work/$name.xcb"
+  for i in $(seq "$runs"); do
+    run_floor "$name"
+    run_installer "$name" offscreen
+    run_installer "$name" xcb
+    echo "$name run $i (wall/processor s): floor $(tail -n 1 "$work/$name.floor" | cut -d' ' -f1-2)," \
+      "offscreen $(tail -n 1 "$work/$name.offscreen" | cut -d' ' -f1-2), xcb $(tail -n 1 "$work/$name.xcb" | cut -d' ' -f1-2)"
+  done
 done
 rm -rf "$work/dest"
 
-installer_median=$(printf '%s\n' "${installer_times[@]}" | median)
-unrar_median=$(printf '%s\n' "${unrar_times[@]}" | median)
-awk -v i="$installer_median" -v u="$unrar_median" \
-  'BEGIN { printf "median wall time: installer %.2f s, unrar %.2f s, ratio %.3f\n", i, u, i / u }' 
-echo "installer peak memory: $((peak_kib / 1024)) MiB"
+echo
+echo "medians of $runs alternating runs; peak memory is the largest of the runs"
+printf '%-11s %-9s %9s %9s %9s %11s\n' archive program "wall (s)" "cpu (s)" "peak MiB" "X cpu (s)"
+for name in "${archives[@]}"; do
+  for program in floor offscreen xcb; do
+    file=$work/$name.$program
+    server="-"
+    [ "$program" = xcb ] && server=$(column_median "$file" 4)
+    printf '%-11s %-9s %9.3f %9.3f %9d %11s\n' "$name" "$program" "$(column_median "$file" 1)" \
+      "$(column_median "$file" 2)" "$(($(column_max "$file" 3) / 1024))" "$server"
+  done
+done
+echo
+echo "ratios against the floor (medians): wall, processor"
+for name in "${archives[@]}"; do
+  for program in offscreen xcb; do
+    awk -v n="$name" -v p="$program" -v w="$(column_median "$work/$name.$program" 1)" \
+      -v c="$(column_median "$work/$name.$program" 2)" -v fw="$(column_median "$work/$name.floor" 1)" \
+      -v fc="$(column_median "$work/$name.floor" 2)" \
+      'BEGIN { printf "%-11s %-9s wall %.3f  processor %.3f\n", n, p, w / fw, c / fc }'
+  done
+done

@@ -62,6 +62,9 @@ public:
 
     ScratchFolder release;
     std::string destination; // release/dest
+    // Every change the run makes is drawn and every pass of events it offers
+    // is taken, unless a test steps the clock itself.
+    TestFrameClock frames;
     std::unique_ptr<WindowSet> windows;
 
     void createWindows(const std::string &archiveName);

@@ -49,6 +49,17 @@ WindowSet::~WindowSet()
     Application->SetMessageBoxSeam(nullptr);
 }
 
+TestFrameClock::TestFrameClock(std::int64_t step)
+    : step(step)
+{
+    Application->Frames().SetClock([this] { return now += this->step; });
+}
+
+TestFrameClock::~TestFrameClock()
+{
+    Application->Frames().SetClock({});
+}
+
 QWindow *windowOf(TForm *form)
 {
     form->Handle()->winId();

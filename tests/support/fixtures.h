@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <QTemporaryDir>
 #include <string>
@@ -36,6 +37,21 @@ public:
     WindowSet &operator=(const WindowSet &) = delete;
 
     MessageBoxSeam boxes;
+};
+
+// The display frames' clock while the object lives: it reads `now`, which
+// moves on by `step` at each read. The default step makes every frame due at
+// once, so that each change is drawn and each pass of events offered is taken.
+class TestFrameClock {
+public:
+    static constexpr std::int64_t EveryReadANewFrame = 1'000'000'000;
+    explicit TestFrameClock(std::int64_t step = EveryReadANewFrame);
+    ~TestFrameClock();
+    TestFrameClock(const TestFrameClock &) = delete;
+    TestFrameClock &operator=(const TestFrameClock &) = delete;
+
+    std::int64_t now = 0;
+    std::int64_t step;
 };
 
 // Real mouse and key events, sent through the form's window as the window

@@ -1,0 +1,76 @@
+// The floor for the extraction benchmarks: a bare loop over the UnRAR
+// library's classic interface, making the same calls as the installer's run
+// (open for extraction, read each header, extract it under its stored name)
+// with callbacks that do nothing. Prints the loop's wall and processor
+// seconds, the process's peak memory in KiB and the number of entries:
+//   bench_bare_library ARCHIVE DESTINATION
+#ifndef _UNIX
+#define _UNIX // the header does not compile on Linux without it
+#endif
+#include <unrar/dll.hpp>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+int PASCAL volumeGoOn(char *, int mode)
+{
+    return mode == RAR_VOL_NOTIFY ? 1 : 0;
+}
+
+int PASCAL dataGoOn(unsigned char *, int)
+{
+    return 1;
+}
+
+double secondsOf(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: bench_bare_library ARCHIVE DESTINATION\n");
+        return 2;
+    }
+    const std::string archivePath = argv[1];
+    if (::chdir(argv[2]) != 0)
+        return 1;
+
+    const double wallStart = secondsOf(CLOCK_MONOTONIC);
+    const double processorStart = secondsOf(CLOCK_PROCESS_CPUTIME_ID);
+    RAROpenArchiveData open{};
+    open.ArcName = const_cast<char *>(archivePath.c_str());
+    open.OpenMode = RAR_OM_EXTRACT;
+    HANDLE archive = RAROpenArchive(&open);
+    if (!archive)
+        return 1;
+    RARSetChangeVolProc(archive, volumeGoOn);
+    RARSetProcessDataProc(archive, dataGoOn);
+    long entries = 0;
+    int result = ERAR_SUCCESS;
+    RARHeaderDataEx header{};
+    while ((result = RARReadHeaderEx(archive, &header)) == ERAR_SUCCESS) {
+        result = RARProcessFile(archive, RAR_EXTRACT, nullptr, nullptr);
+        if (result != ERAR_SUCCESS)
+            break;
+        ++entries;
+    }
+    RARCloseArchive(archive);
+    const double wall = secondsOf(CLOCK_MONOTONIC) - wallStart;
+    const double processor = secondsOf(CLOCK_PROCESS_CPUTIME_ID) - processorStart;
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.3f %.3f %ld %ld\n", wall, processor, usage.ru_maxrss, entries);
+    return result == ERAR_END_ARCHIVE ? 0 : 1;
+}
