@@ -3,10 +3,12 @@
 #include "tests/extract/archive_fixture.h"
 #include "tests/support/test_registry.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
 
 namespace {
@@ -55,6 +57,32 @@ private:
     QTimer timer_;
 };
 
+// The times on the frames' clock at which a widget painted during the run,
+// and what the status line held at its last paint.
+class RunPaints : public QObject {
+public:
+    explicit RunPaints(const TestFrameClock &clock)
+        : clock_(clock)
+    {
+    }
+    std::map<QObject *, std::vector<std::int64_t>> times;
+    QString lastStatus;
+
+protected:
+    bool eventFilter(QObject *widget, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (Form4->Running)
+                times[widget].push_back(clock_.now);
+            lastStatus = QString::fromStdString(Form4->Label1->Caption());
+        }
+        return false;
+    }
+
+private:
+    const TestFrameClock &clock_;
+};
+
 } // namespace
 
 // The bar on real runs of real archives: it moves with each entry's blocks and
@@ -84,6 +112,43 @@ private slots:
             QVERIFY2(std::is_sorted(positions.begin(), positions.end()), qPrintable(entries[i]));
             QVERIFY2(positions.front() < 50, qPrintable(entries[i] + " did not start low"));
             QVERIFY2(positions.back() >= 90, qPrintable(entries[i] + " did not fill the bar"));
+        }
+    }
+
+    // Hundreds of entries in a few frames: the window and its bar paint at
+    // most once a frame, yet they do paint during the run, and the state the
+    // run ends on is what the window shows last.
+    void aRunOfManyEntriesIsDrawnOncePerFrame()
+    {
+        ExtractionFixture run;
+        // An eighth of a frame passes at each look at the clock, two per entry.
+        run.frames.step = DisplayRate::FrameInterval / 8;
+        Contents contents;
+        for (int i = 0; i < 300; ++i)
+            contents[QString("data/entry%1.txt").arg(i, 3, 10, QChar('0')).toStdString()] = textBytes(100 + i);
+        const std::string archive = packArchive(run.release, "game.rar", contents, {"-v20k", "-m0"});
+        // The set ends early: the run stops at the disk prompt, cancelled.
+        const QString lastVolume = QString::fromStdString(run.release.file("game.part3.rar"));
+        QVERIFY2(QFile::remove(lastVolume), "the set has fewer than three volumes");
+        run.createWindows(archive);
+        RunPaints paints(run.frames);
+        Form4->Handle()->installEventFilter(&paints);
+        Form4->ProgressBar1->Widget()->installEventFilter(&paints);
+        run.extract();
+        QCoreApplication::processEvents();
+
+        QVERIFY(Form4->Visible());
+        QCOMPARE(run.windows->boxes.shown.size(), std::size_t(1));
+        QCOMPARE(paints.lastStatus, QString::fromStdString(Form4->Label1->Caption()));
+        QVERIFY(runMessages(archive).contains(paints.lastStatus));
+        const std::pair<QObject *, const char *> widgets[] = {{Form4->Handle(), "the window"},
+                                                              {Form4->ProgressBar1->Widget(), "the bar"}};
+        for (const auto &[widget, name] : widgets) {
+            const std::vector<std::int64_t> &times = paints.times[widget];
+            QVERIFY2(times.size() >= 5, qPrintable(QString("%1: too few paints during the run").arg(name)));
+            for (std::size_t i = 1; i < times.size(); ++i)
+                QVERIFY2(times[i] - times[i - 1] >= DisplayRate::FrameInterval,
+                         qPrintable(QString("%1 painted twice in a frame").arg(name)));
         }
     }
 

@@ -1,0 +1,140 @@
+#include "tests/support/fixtures.h"
+#include "tests/support/test_registry.h"
+#include "tests/toolkit/probe_form.h"
+#include "toolkit/windowed.h"
+
+#include <QPaintEvent>
+#include <QTest>
+
+namespace {
+
+constexpr std::int64_t Millisecond = 1'000'000;
+
+// A form with a label and a bar, as the progress window has.
+class PacedForm : public TForm {
+public:
+    TLabel *Status = nullptr;
+    TProgressBar *Bar = nullptr;
+
+    static const FormDesign<PacedForm> &Design()
+    {
+        static const ComponentRow<PacedForm> rows[] = {
+            {.field = &PacedForm::Status, .name = "Status", .bounds = {2, 10, 180, 18}, .caption = "start",
+             .font = {"Arial", 11, false, clWhite}},
+            {.field = &PacedForm::Bar, .name = "Bar", .bounds = {10, 40, 160, 15}},
+        };
+        static const FormDesign<PacedForm> design{"Paced", 200, 80, clBlack, bsNone, rows};
+        return design;
+    }
+};
+
+// Notes what a widget showed each time it painted `area`: the status line's
+// caption for the form, the position for the bar.
+class PaintLog : public QObject {
+public:
+    PaintLog(QRect area, std::function<QString()> shown)
+        : area_(area)
+        , shown_(std::move(shown))
+    {
+    }
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && static_cast<QPaintEvent *>(event)->region().intersects(area_))
+            painted << shown_();
+        return false;
+    }
+
+private:
+    QRect area_;
+    std::function<QString()> shown_;
+};
+
+QRect rectOf(const TControl *control)
+{
+    return {control->Left(), control->Top(), control->Width(), control->Height()};
+}
+
+} // namespace
+
+// Work inside one handler that changes a window thousands of times a second
+// has it drawn at most once per display frame, with its latest state, and
+// the last state drawn once control is back in the event loop.
+class DisplayRateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Application->CreateForm(form);
+        showAndWait(form);
+        QCoreApplication::processEvents();
+    }
+
+    void cleanup() { Application->DestroyForms(); }
+
+    void changesAreDrawnAtDisplayRate_data()
+    {
+        // Steps, each "MS:WHAT" at that time on the clock: a caption and its
+        // paced repaint, "MS:pump" for a paced pass of events, "MS:bar=N"
+        // for a position; "loop" goes back to the event loop.
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("statusPaints");
+        QTest::addColumn<QStringList>("barPaints");
+        QTest::newRow("changes inside a frame coalesce")
+            << "0:a 5:b 10:c" << QStringList{"a"} << QStringList{};
+        QTest::newRow("the next frame's pass of events draws the latest")
+            << "0:a 5:b 10:c 17:pump" << QStringList{"a", "c"} << QStringList{};
+        QTest::newRow("passes inside a frame draw nothing")
+            << "0:pump 1:a 5:pump 16:pump 17:pump" << QStringList{"a"} << QStringList{};
+        QTest::newRow("work passing no events is drawn every second frame")
+            << "0:a 20:b 34:c 40:d" << QStringList{"a", "c"} << QStringList{};
+        QTest::newRow("the event loop draws the last state")
+            << "0:a 5:b 6:bar=40 loop" << QStringList{"a", "b"} << QStringList{"40"};
+        QTest::newRow("the bar is drawn with the frame, not per change")
+            << "0:pump 1:bar=10 2:bar=0 3:bar=70 4:pump 17:pump 18:bar=100 19:bar=0 34:pump"
+            << QStringList{} << QStringList{"70", "0"};
+        QTest::newRow("status and bar share the frame")
+            << "0:a 1:bar=50 2:pump 17:pump" << QStringList{"a"} << QStringList{"50"};
+    }
+
+    void changesAreDrawnAtDisplayRate()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, statusPaints);
+        QFETCH(QStringList, barPaints);
+        TestFrameClock clock(0);
+        PaintLog statusLog(rectOf(form->Status), [this] { return QString::fromStdString(form->Status->Caption()); });
+        PaintLog barLog(form->Bar->Widget()->rect(), [this] { return QString::number(form->Bar->Position()); });
+        form->Handle()->installEventFilter(&statusLog);
+        form->Bar->Widget()->installEventFilter(&barLog);
+
+        for (const QString &step : steps.split(' ')) {
+            if (step == "loop") {
+                QCoreApplication::processEvents();
+                continue;
+            }
+            const QString at = step.section(':', 0, 0);
+            const QString what = step.section(':', 1);
+            clock.now = at.toLongLong() * Millisecond;
+            if (what == "pump")
+                Application->ProcessMessagesAtDisplayRate();
+            else if (what.startsWith("bar="))
+                form->Bar->SetPosition(what.mid(4).toInt());
+            else {
+                form->Status->SetCaption(what.toStdString());
+                form->Status->RepaintAtDisplayRate();
+            }
+        }
+        QCOMPARE(statusLog.painted, statusPaints);
+        QCOMPARE(barLog.painted, barPaints);
+    }
+
+private:
+    PacedForm *form = nullptr;
+};
+
+REGISTER_TEST(DisplayRateTest)
+#include "display_rate_test.moc"
