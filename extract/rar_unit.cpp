@@ -36,8 +36,15 @@ void RARSetProcessDataProc(Handle archive, ProcessDataProc proc)
 int RARReadHeader(Handle archive, EntryHeader &header)
 {
     // The extended record: its size fields hold all 64 bits and its name is
-    // not cut at 260 bytes. CmtBuf stays null, so no entry comment is asked for.
-    RARHeaderDataEx data{};
+    // not cut at 260 bytes. It is 14 KiB, read for every entry: kept rather
+    // than cleared each time, as the library fills every field it gives and
+    // reads only the buffers set here, left null so that no entry comment
+    // or link target is asked for.
+    static RARHeaderDataEx data;
+    data.CmtBuf = nullptr;
+    data.CmtBufSize = 0;
+    data.RedirName = nullptr;
+    data.RedirNameSize = 0;
     const int result = ::RARReadHeaderEx(archive, &data);
     if (result == ERAR_SUCCESS) {
         header.fileName.assign(data.FileName, strnlen(data.FileName, sizeof data.FileName));

@@ -129,9 +129,45 @@ QString TMemo::DisplayedText() const
     return Editor()->toPlainText();
 }
 
+// QProgressBar takes each new value at once: it repaints, signals and tells
+// assistive technology. This one keeps the position and hands it to
+// QProgressBar when it paints, so that any number of moves between two frames
+// cost one paint.
+class TProgressBar::PacedBar : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+    int position = 0;
+
+    void move(int to)
+    {
+        position = to;
+        if (!updatePending_) {
+            updatePending_ = true;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        updatePending_ = false;
+        if (value() != position) {
+            // Inside its paint the bar must not ask for another one.
+            setAttribute(Qt::WA_UpdatesDisabled, true);
+            setValue(position);
+            setAttribute(Qt::WA_UpdatesDisabled, false);
+        }
+        QProgressBar::paintEvent(event);
+    }
+
+private:
+    bool updatePending_ = false;
+};
+
 TProgressBar::TProgressBar(TForm *owner, const ComponentProps &props)
-    : TWinControl(owner, props, new QProgressBar(owner->Handle()))
-    , bar_(static_cast<QProgressBar *>(widget_))
+    : TWinControl(owner, props, new PacedBar(owner->Handle()))
+    , bar_(static_cast<PacedBar *>(widget_))
 {
     bar_->setRange(0, 100);
     bar_->setValue(0);
@@ -140,18 +176,12 @@ TProgressBar::TProgressBar(TForm *owner, const ComponentProps &props)
 
 int TProgressBar::Position() const
 {
-    return bar_->value();
+    return bar_->position;
 }
 
 void TProgressBar::SetPosition(int position)
 {
     position = std::clamp(position, 0, 100);
-    if (position == bar_->value())
-        return;
-    // QProgressBar repaints at once on a visible change; the bar is drawn at
-    // the window's next paint pass instead, so that a run setting it for every
-    // entry draws it once per frame.
-    bar_->setUpdatesEnabled(false);
-    bar_->setValue(position);
-    bar_->setUpdatesEnabled(true);
+    if (position != bar_->position)
+        bar_->move(position);
 }

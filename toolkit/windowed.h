@@ -57,8 +57,11 @@ public:
     TProgressBar(TForm *owner, const ComponentProps &props);
 
     int Position() const;
+    // Drawn at the window's next paint pass: a run may move the bar for
+    // every entry, thousands of times a second.
     void SetPosition(int position);
 
 private:
-    QProgressBar *bar_;
+    class PacedBar;
+    PacedBar *bar_;
 };

@@ -1,7 +1,7 @@
 // The floor for the extraction benchmarks: a bare loop over the UnRAR
 // library's classic interface, making the same calls as the installer's run
 // (open for extraction, read each header, extract it under its stored name)
-// with callbacks that do nothing. Prints the loop's wall and processor
+// under the same UTF-8 character type, with callbacks that do nothing. Prints the loop's wall and processor
 // seconds, the process's peak memory in KiB and the number of entries:
 //   bench_bare_library ARCHIVE DESTINATION
 #ifndef _UNIX
@@ -9,6 +9,7 @@
 #endif
 #include <unrar/dll.hpp>
 
+#include <clocale>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -42,6 +43,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench_bare_library ARCHIVE DESTINATION\n");
         return 2;
     }
+    // The installer's character type: the library turns every name into it.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
     const std::string archivePath = argv[1];
     if (::chdir(argv[2]) != 0)
         return 1;

@@ -4,6 +4,7 @@
 #include "toolkit/windowed.h"
 
 #include <QPaintEvent>
+#include <QProgressBar>
 #include <QTest>
 
 namespace {
@@ -130,6 +131,26 @@ private slots:
         }
         QCOMPARE(statusLog.painted, statusPaints);
         QCOMPARE(barLog.painted, barPaints);
+    }
+
+    // The bar draws the last position it was given, as a plain progress bar
+    // at that value does.
+    void theBarDrawsItsLastPosition()
+    {
+        for (int position : {30, 100, 70})
+            form->Bar->SetPosition(position);
+        QCoreApplication::processEvents();
+        QProgressBar reference;
+        reference.setRange(0, 100);
+        reference.setTextVisible(false);
+        reference.resize(form->Bar->Widget()->size());
+        // Inside its frame, where both are opaque whatever lies behind them.
+        const QRect inside = reference.rect().adjusted(3, 3, -3, -3);
+        auto drawn = [&](QWidget *bar) { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(inside); };
+        reference.setValue(70);
+        QCOMPARE(drawn(form->Bar->Widget()), drawn(&reference));
+        reference.setValue(30);
+        QVERIFY(drawn(form->Bar->Widget()) != drawn(&reference));
     }
 
 private:
