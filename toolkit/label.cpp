@@ -68,6 +68,7 @@ void TLabel::SetCaption(const std::string &caption)
     if (caption == caption_)
         return;
     caption_ = caption;
+    layout_.reset();
     Invalidate();
     // What an auto-sized label covers now is drawn too.
     if (adjustSize())
@@ -100,34 +101,52 @@ bool TLabel::adjustSize()
     return true;
 }
 
+const TLabel::Layout &TLabel::layout()
+{
+    if (layout_)
+        return *layout_;
+    Layout &made = layout_.emplace();
+    made.font = toQFont(font_);
+    const QFontMetrics metrics(made.font);
+    made.lineHeight = metrics.height();
+    made.underlineOffset = metrics.ascent() + metrics.underlinePos();
+    made.underlineWidth = std::max(1, metrics.lineWidth());
+    for (const DrawnLine &drawn : drawnLines(toDisplay(caption_))) {
+        Layout::Line &line = made.lines.emplace_back();
+        line.text.setText(drawn.text);
+        line.text.setTextFormat(Qt::PlainText);
+        line.text.setPerformanceHint(QStaticText::AggressiveCaching);
+        line.text.prepare(QTransform(), made.font);
+        line.width = metrics.horizontalAdvance(drawn.text);
+        if (drawn.underline >= 0 && drawn.underline < drawn.text.size()) {
+            line.underlineFrom = metrics.horizontalAdvance(drawn.text.left(drawn.underline));
+            line.underlineTo = line.underlineFrom + metrics.horizontalAdvance(drawn.text[drawn.underline]);
+        }
+    }
+    return made;
+}
+
 void TLabel::Paint(QPainter &painter)
 {
     if (!transparent_)
         painter.fillRect(0, 0, Width(), Height(), toQColor(owner_->Color()));
-    const QFont font = toQFont(font_);
-    const QFontMetrics metrics(font);
-    painter.setFont(font);
-
-    const std::vector<DrawnLine> lines = drawnLines(toDisplay(caption_));
+    const Layout &text = layout();
+    painter.setFont(text.font);
     auto drawAt = [&](int dx, int dy, const QColor &colour) {
         painter.setPen(colour);
         int top = dy;
-        for (const DrawnLine &line : lines) {
-            const int width = metrics.horizontalAdvance(line.text);
+        for (const Layout::Line &line : text.lines) {
             int x = dx;
             if (alignment_ == taCenter)
-                x += (Width() - width) / 2;
+                x += (Width() - line.width) / 2;
             else if (alignment_ == taRightJustify)
-                x += Width() - width;
-            const int baseline = top + metrics.ascent();
-            painter.drawText(x, baseline, line.text);
-            if (line.underline >= 0 && line.underline < line.text.size()) {
-                const int from = x + metrics.horizontalAdvance(line.text.left(line.underline));
-                const int to = from + metrics.horizontalAdvance(line.text[line.underline]);
-                const int y = baseline + metrics.underlinePos();
-                painter.fillRect(from, y, to - from, std::max(1, metrics.lineWidth()), colour);
-            }
-            top += metrics.height();
+                x += Width() - line.width;
+            // Placed by its top left, where drawText takes the baseline.
+            painter.drawStaticText(x, top, line.text);
+            if (line.underlineTo > line.underlineFrom)
+                painter.fillRect(x + line.underlineFrom, top + text.underlineOffset,
+                                 line.underlineTo - line.underlineFrom, text.underlineWidth, colour);
+            top += text.lineHeight;
         }
     };
 
@@ -148,8 +167,10 @@ TImage::TImage(TForm *owner, const ComponentProps &props)
 
 const QImage &TImage::Picture() const
 {
-    if (!loaded_ && !source_.isEmpty())
-        picture_.load(source_);
+    // Converted once to the format windows are drawn in: a palette picture
+    // would otherwise be converted at every paint, on Qt's worker threads.
+    if (!loaded_ && !source_.isEmpty() && picture_.load(source_))
+        picture_.convertTo(picture_.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     loaded_ = true;
     return picture_;
 }

@@ -2,7 +2,11 @@
 
 #include "toolkit/control.h"
 
+#include <QFont>
 #include <QImage>
+#include <QStaticText>
+#include <optional>
+#include <vector>
 
 // A text label. It draws its caption from the top of its rectangle, aligned,
 // without wrapping and clipped; tabs are expanded and a line feed starts a
@@ -25,9 +29,26 @@ public:
     void Paint(QPainter &painter) override;
 
 private:
+    // The caption laid out for drawing, made at the first paint after a
+    // change: a window drawn every frame shapes its texts once.
+    struct Layout {
+        struct Line {
+            QStaticText text;
+            int width = 0;
+            int underlineFrom = 0; // the underlined character's span, if any
+            int underlineTo = 0;
+        };
+        QFont font;
+        int lineHeight = 0;
+        int underlineOffset = 0; // below the baseline
+        int underlineWidth = 1;
+        std::vector<Line> lines;
+    };
+    const Layout &layout();
     // Fits an auto-sized label to its caption; true when its bounds changed.
     bool adjustSize();
 
+    std::optional<Layout> layout_;
     std::string caption_;
     TFont font_;
     TAlignment alignment_;

@@ -12,9 +12,12 @@
 # alone, from the click to the window hiding, as the floor's cover its loop.
 # The three run in turn, RUNS rounds; prints every run, then the medians of
 # wall and processor time, the peak memory, the X server's processor time
-# during the xcb runs, and the ratios against the floor last.
+# during the xcb runs, and the ratios against the floor last. Everything is
+# unpacked into memory (/dev/shm, when it has 2 GiB free): the disk's
+# write-back of a gigabyte varies by a second from run to run and would
+# drown what the programs cost.
 #   bench/extract/run.sh [RUNS] [PARENT]   (default 5 rounds; a temporary
-#   folder in PARENT, default build-extract, needs ~3 GiB and is removed)
+#   folder in PARENT, default build-extract, needs ~1 GiB and is removed)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -26,11 +29,16 @@ cmake --build "$build" --target bench_extract bench_bare_library >/dev/null
 installer=$build/bench/extract/bench_extract
 floor=$build/bench/extract/bench_bare_library
 work=$(mktemp -d "${2:-$build}/bench-extract.XXXXXX")
+destination_parent=$work
+if [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -n 1)" -gt $((2 * 1024 * 1024)) ] 2>/dev/null; then
+  destination_parent=$(mktemp -d /dev/shm/bench-extract.XXXXXX)
+fi
+dest=$destination_parent/dest
 xvfb_pid=""
 wm_pid=""
 cleanup() {
   for pid in $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  rm -rf "$work" "$destination_parent"
 }
 trap cleanup EXIT
 
@@ -105,20 +113,20 @@ server_seconds() {
 }
 
 fresh_destination() {
-  rm -rf "$work/dest" && mkdir -p "$work/dest" && sync
+  rm -rf "$dest" && mkdir -p "$dest" && sync
 }
 
 # Each line of $work/NAME.COMMAND: wall processor peak-KiB [server-seconds]
 run_floor() {
   fresh_destination
-  read -r wall cpu rss _ < <("$floor" "$work/$1/${first_volume[$1]}" "$work/dest")
+  read -r wall cpu rss _ < <("$floor" "$work/$1/${first_volume[$1]}" "$dest")
   echo "$wall $cpu $rss" >>"$work/$1.floor"
 }
 run_installer() {
   local name=$1 platform=$2 before after wall cpu rss status
   fresh_destination
   before=$(server_seconds)
-  read -r wall cpu rss status < <(DISPLAY=$display QT_QPA_PLATFORM=$platform "$installer" "$work/$name" "$work/dest" 2>/dev/null)
+  read -r wall cpu rss status < <(DISPLAY=$display QT_QPA_PLATFORM=$platform "$installer" "$work/$name" "$dest" 2>/dev/null)
   after=$(server_seconds)
   [ "$status" = done ] || { echo "installer run on $name ($platform) failed: $status" >&2; exit 1; }
   echo "$wall $cpu $rss $(awk -v a="$before" -v b="$after" 'BEGIN { print b - a }')" >>"$work/$name.$platform"
@@ -140,7 +148,7 @@ for name in "${archives[@]}"; do
       "offscreen $(tail -n 1 "$work/$name.offscreen" | cut -d' ' -f1-2), xcb $(tail -n 1 "$work/$name.xcb" | cut -d' ' -f1-2)"
   done
 done
-rm -rf "$work/dest"
+rm -rf "$dest"
 
 echo
 echo "medians of $runs alternating runs; peak memory is the largest of the runs"
