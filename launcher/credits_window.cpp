@@ -2,6 +2,9 @@
 
 #include "launcher/main_window.h"
 
+// The lines come with the pictures: the demo art's or a release maker's skin.
+#include "credits_lines.h"
+
 TForm6 *Form6 = nullptr;
 
 namespace {
@@ -9,12 +12,12 @@ namespace {
 const ComponentRow<TForm6> Components[] = {
     {.field = &TForm6::Image1, .name = "Image1", .bounds = {1, 1, 251, 122},
      .caption = ":/assets/small.png", .onMouseMove = &TForm6::Image1MouseMove},
-    {.field = &TForm6::Label1, .name = "Label1", .bounds = {11, 9, 88, 14}, .caption = "VELDRA Installer",
+    {.field = &TForm6::Label1, .name = "Label1", .bounds = {11, 9, 88, 14}, .caption = CreditsTitle,
      .font = {"Arial", 11, true, clBlack}, .autoSize = true},
     {.field = &TForm6::Label2, .name = "Label2", .bounds = {12, 57, 158, 14},
-     .caption = "Gfx : TAMBRIL  /  Code : [oKr]", .font = {"Arial", 11, true, clWhite}, .autoSize = true},
+     .caption = CreditsLine, .font = {"Arial", 11, true, clWhite}, .autoSize = true},
     {.field = &TForm6::Label3, .name = "Label3", .bounds = {12, 73, 159, 14},
-     .caption = "Greeting to all VELDRA members !", .font = {"Arial", 11, false, clGray},
+     .caption = CreditsGreeting, .font = {"Arial", 11, false, clGray},
      .autoSize = true},
     {.field = &TForm6::Label4, .name = "Label4", .bounds = {182, 95, 30, 14}, .caption = "Yep...",
      .font = {"Arial", 11, true, clBlack}, .autoSize = true, .onClick = &TForm6::Label4Click,

@@ -4,30 +4,105 @@
 #   OUT/.installer/      the libraries, Qt's xcb platform plugin and the
 #                        licences it carries (release/CMakeLists.txt)
 # and beside them the given release files (install.ini, the archive's
-# volumes, the NFO and the DIZ), copied byte for byte.
-# Usage: scripts/make_release.sh OUT [FILE...]
-# Builds first when needed, in build/ (or in $INSTALLER_BUILD).
+# volumes, the NFO and the DIZ), copied byte for byte, once release_check
+# (release/release_check.cpp) has passed them. With --skin DIR, the program
+# shows DIR's pictures and credits (scripts/make_skin_template.sh).
+# Builds first when needed, in build/ (or in $INSTALLER_BUILD); a skinned
+# program in build-skin/ (or in $INSTALLER_SKIN_BUILD).
 set -euo pipefail
 
-if [ $# -lt 1 ] || [ -z "$1" ]; then
-  echo "usage: $0 OUT [FILE...]" >&2
-  exit 2
-fi
+usage() {
+  cat <<EOF
+Usage: $0 [--skin DIR] OUT FILE...
+       $0 --help
+
+Makes the release folder OUT: the installer program with the libraries it
+carries, and beside it the release files given (install.ini, the archive's
+volumes, the NFO file and the DIZ file), copied byte for byte.
+
+Before anything is built or made, the files are checked; OUT is not made
+when one of these fails, and the message names the file and line:
+  - install.ini is among the files: six lines, each ended by CR LF
+    (1 main title, 2 subtitle, 3 NFO file, 4 DIZ file, 5 new folder's
+    name, 6 the archive's first volume);
+  - the NFO, DIZ and archive it names are among the files, each a regular
+    file that can be read;
+  - the archive named is the first volume of its set, and the UnRAR library
+    tests every volume and entry of it without a missing volume or an error.
+A title wider than its box in the installer's main window is a warning only.
+
+--skin DIR: the program shows DIR's pictures and credits in place of the demo
+art (scripts/make_skin_template.sh DIR writes a skin to start from). Each
+picture must be there at its design size, readable, and its optional @2x
+picture at twice that size; credits.txt holds three lines. Otherwise nothing
+is made, and the message names the file.
+
+Installs what the build needs first (scripts/setup.sh). Builds in build/, or
+in \$INSTALLER_BUILD, a skinned program in build-skin/, or in
+\$INSTALLER_SKIN_BUILD; the builds' output goes to make_release.log in the
+first.
+Exit status: 0 made, 1 refused or failed, 2 wrong usage.
+EOF
+}
+
+skin=""
+case ${1:-} in
+  -h | --help) usage; exit 0 ;;
+  --skin)
+    [ $# -ge 2 ] && [ -n "$2" ] || { usage >&2; exit 2; }
+    skin=$2
+    shift 2
+    ;;
+esac
+case ${1:-} in
+  '' | -*) usage >&2; exit 2 ;;
+esac
+
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${INSTALLER_BUILD:-$root/build}
 out=$1
 shift
-for file in "$@"; do
-  [ -f "$file" ] || { echo "$0: $file is not a file" >&2; exit 1; }
-done
 
-[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target installer_release >/dev/null
+mkdir -p "$build"
+log=$build/make_release.log
+: >"$log"
+
+# Runs a build step with its output in the log; a failing one ends the script
+# with the log's place and its last lines.
+build_step() { # DESCRIPTION COMMAND...
+  local description=$1
+  shift
+  if ! "$@" >>"$log" 2>&1; then
+    echo "$0: $description failed; its output is in $log, ending:" >&2
+    tail -n 20 "$log" >&2
+    exit 1
+  fi
+}
+
+build_step "installing what the build needs (scripts/setup.sh)" "$root/scripts/setup.sh"
+[ -f "$build/build.ninja" ] || build_step "configuring the build" cmake -S "$root" -B "$build" -G Ninja
+build_step "building release_check" cmake --build "$build" --target release_check
+if ! "$build/release/release_check" "$@"; then
+  echo "$0: nothing made; correct the release files above" >&2
+  exit 1
+fi
+if [ -n "$skin" ]; then
+  build_step "building skin_import" cmake --build "$build" --target skin_import
+  if ! "$build/assets/skin_import" check "$skin"; then
+    echo "$0: nothing made; correct the skin above" >&2
+    exit 1
+  fi
+  # A build of its own, so that the demo build stays as it is.
+  build=${INSTALLER_SKIN_BUILD:-$root/build-skin}
+  build_step "configuring the skinned build" \
+    cmake -S "$root" -B "$build" -G Ninja -DINSTALLER_SKIN="$(realpath "$skin")"
+fi
+build_step "building the installer" cmake --build "$build" --target installer_release
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -rf "$out/.installer" "$out/installer"
-cmake --install "$build" --component release --prefix "$out" --strip >/dev/null
+build_step "laying out the release" cmake --install "$build" --component release --prefix "$out" --strip
 
 for file in "$@"; do
   [ "$(realpath "$file")" = "$(realpath -m "$out/${file##*/}")" ] && continue
@@ -44,4 +119,4 @@ if command -v dpkg >/dev/null; then
   done
 fi
 
-echo "release in $out: installer, .installer/ ($(du -sh "$out/.installer" | cut -f1))${*:+ and $# release files}"
+echo "release in $out: installer, .installer/ ($(du -sh "$out/.installer" | cut -f1)) and $# release files"

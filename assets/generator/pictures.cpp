@@ -44,11 +44,18 @@ const QRect MetalBand(0, 33, 250, 19);
 const QRect Swoosh(0, 28, 250, 25); // clear of the white status line below it
 } // namespace small_window
 
-QImage canvas(QSize size)
+// A canvas of `size` logical pixels: the painter draws in those whatever the
+// scale, so only the places below, never image.rect(), give coordinates.
+QImage canvas(QSize size, int scale, QImage::Format format = QImage::Format_RGB32)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Ink);
+    QImage image(size * scale, format);
+    image.setDevicePixelRatio(scale);
     return image;
+}
+
+QRect whole(QSize size)
+{
+    return QRect(QPoint(0, 0), size);
 }
 
 // The emblem and the name over the top right corner of the small windows.
@@ -60,12 +67,13 @@ void drawSmallHeader(QPainter &p)
 
 } // namespace
 
-QImage drawMainPicture()
+QImage drawMainPicture(int scale)
 {
     using namespace main_window;
-    QImage image = canvas(Size);
+    QImage image = canvas(Size, scale);
+    image.fill(Ink);
     QPainter p(&image);
-    fillBackdrop(p, image.rect());
+    fillBackdrop(p, whole(Size));
     scatterStars(p, QRect(0, 0, Size.width(), Floor.top()), 140, 7);
     drawFloorGrid(p, Floor, Size.width() / 2.0);
     drawWings(p, EmblemCentre + QPointF(0, 6), 150, 30);
@@ -79,12 +87,13 @@ QImage drawMainPicture()
     return image;
 }
 
-QImage drawChooserPicture()
+QImage drawChooserPicture(int scale)
 {
     using namespace chooser;
-    QImage image = canvas(Size);
+    QImage image = canvas(Size, scale);
+    image.fill(Ink);
     QPainter p(&image);
-    fillBackdrop(p, image.rect());
+    fillBackdrop(p, whole(Size));
     scatterStars(p, Header, 50, 11);
     drawFloorGrid(p, QRect(Header.left(), 40, Header.width(), Header.bottom() - 40), Header.center().x());
 
@@ -111,13 +120,14 @@ QImage drawChooserPicture()
     return image;
 }
 
-QImage drawNewFolderPicture()
+QImage drawNewFolderPicture(int scale)
 {
     using namespace small_window;
-    QImage image = canvas(Size);
+    QImage image = canvas(Size, scale);
+    image.fill(Ink);
     QPainter p(&image);
-    fillBackdrop(p, image.rect());
-    scatterStars(p, image.rect(), 40, 5);
+    fillBackdrop(p, whole(Size));
+    scatterStars(p, whole(Size), 40, 5);
     drawMetalBand(p, MetalBand);
     // The header's glow reaches left; the strip covers it to stay white.
     drawSmallHeader(p);
@@ -128,12 +138,12 @@ QImage drawNewFolderPicture()
     return image;
 }
 
-QImage drawSmallPicture()
+QImage drawSmallPicture(int scale)
 {
     using namespace small_window;
-    QImage image = canvas(Size);
-    QPainter p(&image);
+    QImage image = canvas(Size, scale);
     image.fill(Qt::black);
+    QPainter p(&image);
     // Stars only below the text lines, so the credits stay on black.
     scatterStars(p, QRect(0, 90, PillPlates[1].left() - 4, 30), 20, 3);
     drawSwoosh(p, Swoosh);
@@ -143,9 +153,9 @@ QImage drawSmallPicture()
     return image;
 }
 
-QImage drawIcon()
+QImage drawIcon(int scale)
 {
-    QImage image(64, 64, QImage::Format_ARGB32);
+    QImage image = canvas(QSize(64, 64), scale, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
