@@ -1,17 +1,19 @@
 // The floor for the extraction benchmarks: a bare loop over the UnRAR
 // library's classic interface, making the same calls as the installer's run
 // (open for extraction, read each header, extract it under its stored name)
-// under the same UTF-8 character type, with callbacks that do nothing. Prints the loop's wall and processor
-// seconds, the process's peak memory in KiB and the number of entries:
+// under the same UTF-8 character type, with callbacks that do nothing.
+// Prints the loop's wall and processor seconds, the process's peak memory in
+// KiB and the number of entries:
 //   bench_bare_library ARCHIVE DESTINATION
 #ifndef _UNIX
 #define _UNIX // the header does not compile on Linux without it
 #endif
 #include <unrar/dll.hpp>
 
+#include "bench/extract/run_clock.h"
+
 #include <clocale>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,13 +28,6 @@ int PASCAL volumeGoOn(char *, int mode)
 int PASCAL dataGoOn(unsigned char *, int)
 {
     return 1;
-}
-
-double secondsOf(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // Headless unless QT_QPA_PLATFORM names another platform (xcb: a real X
 // server, with the window manager that runs on it).
 #include "app/character_types.h"
+#include "bench/extract/run_clock.h"
 #include "app/window_set.h"
 #include "extract/progress_window.h"
 #include "launcher/main_window.h"
@@ -14,20 +15,8 @@
 #include <QTest>
 #include <QWindow>
 #include <cstdio>
-#include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
-
-namespace {
-
-double secondsOf(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
