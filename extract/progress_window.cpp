@@ -1,18 +1,12 @@
 #include "extract/progress_window.h"
 
-#include "extract/rar_unit.h"
+#include "extract/extraction_run.h"
 #include "extract/run_messages.h"
-#include "extract/volume_check.h"
-#include "extract/volume_search.h"
 #include "launcher/main_window.h"
 #include "toolkit/application.h"
 #include "toolkit/session_end.h"
 
 #include <QScopedValueRollback>
-#include <cstring>
-#include <filesystem>
-#include <sys/stat.h>
-#include <optional>
 
 TForm4 *Form4 = nullptr;
 
@@ -63,6 +57,17 @@ void TForm4::FormCloseRequest(TObject *)
     Form1->SetEnabled(true);
 }
 
+// Back to the main window once every entry is whole; after a failure the
+// window stays, showing why.
+void TForm4::RunExtraction(const std::string &archivePath)
+{
+    ExtractionRun run(*this, archivePath);
+    if (!run.Run())
+        return;
+    Hide();
+    Form1->SetEnabled(true);
+}
+
 void TForm4::ShowStatus(const std::string &text)
 {
     Label1->SetCaption(text);
@@ -84,94 +89,34 @@ void TForm4::ReportEntryError(int code)
     ShowStatus(entryErrorMessage(code));
 }
 
-namespace {
-
-// Without opening it: a FIFO of that name must not block the program here.
-bool isRegularFile(const std::string &path)
+void TForm4::ShowVolumeLine(const std::string &text)
 {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    Label3->SetCaption(text);
 }
 
-// The library forgets a broken header of a volume once it opens the next one,
-// so each volume is checked as the library leaves it. A damaged one stops the
-// run before anything of the next volume is read.
-bool stopsAtLeftVolume()
+void TForm4::ShowEntryStart(const EntryProgress &entry)
 {
-    Form4->VolumeFailure = volumeStateMessage(checkVolume(Form4->OpenedVolume));
-    return !Form4->VolumeFailure.empty();
+    EntryPercent = entry.percent;
+    EntrySize = entry.size;
+    ProgressBar1->SetPosition(0);
 }
 
-// Looks for the missing volume in the places the user controls before asking
-// for it, and again after each OK; a volume found is handed back to the
-// library in its name buffer. 1 lets the library open it, 0 stops the run.
-int askForVolume(char *volumeName)
+void TForm4::ShowEntryProgress(const EntryProgress &entry)
 {
-    // No disk is asked for after a damaged one.
-    if (SessionEndSignal() || stopsAtLeftVolume())
-        return 0;
-    const std::string asked = volumeName;
-    // Taken while the medium of the volume before is still mounted: once the
-    // user swaps discs its mount point is gone.
-    const std::string inside = pathInsideMedium(asked, offeredVolumes());
-    // Later volumes may lie beside the first while one came from elsewhere.
-    const std::string firstVolumeFolder = std::filesystem::path(Form1->Label8->Caption()).parent_path().string();
-    for (bool prompted = false;; prompted = true) {
-        const std::optional<std::string> found =
-            findVolumeFile(inside, offeredVolumes(), firstVolumeFolder, {Form4->OpenedVolume, Form4->ContinuedEntry});
-        // The library asks only after failing to open the name it asks for:
-        // handing that name straight back would have it asking for ever.
-        if (found && (prompted || *found != asked)) {
-            std::memcpy(volumeName, found->c_str(), found->size() + 1);
-            return 1;
-        }
-        // After OK the library tries its own place again, beside the volume
-        // before, where it looks first whatever the place.
-        if (prompted && isRegularFile(asked))
-            return 1;
-        const TModalResult answer =
-            Application->MessageBox("Insert disk " + asked + " and press [Enter] or [Q]", "Request",
-                                    TMsgIcon::Question, TMsgButtons::OkCancel);
-        if (answer == mrCancel || SessionEndSignal())
-            return 0;
-    }
+    EntryPercent = entry.percent;
+    EntrySize = entry.size;
+    ProgressBar1->SetPosition(barPosition(EntryPercent));
+    Application->ProcessMessagesAtDisplayRate();
 }
 
-} // namespace
-
-int OnVolumeChange(char *volumeName, int mode)
+void TForm4::ReportException(const std::exception &error)
 {
-    // No exception may cross the library's frames.
-    try {
-        if (SessionEndSignal())
-            return 0;
-        if (mode == RarUnit::VolumeAsk)
-            return askForVolume(volumeName);
-        if (stopsAtLeftVolume())
-            return 0;
-        Form4->Label3->SetCaption("Unpacking > " + volumeFileName(volumeName));
-        Form4->OpenedVolume = volumeName;
-        return 1;
-    } catch (const std::exception &error) {
-        Application->ShowException(error);
-        return 0;
-    } catch (...) {
-        return 0;
-    }
+    Application->ShowException(error);
 }
 
-int OnDataProcessed(unsigned char *, int size)
+DiskPromptAnswer TForm4::AskForMissingVolume(const std::string &volumePath)
 {
-    try {
-        if (Form4->EntrySize == 0)
-            Form4->EntrySize = 1;
-        Form4->EntryPercent += double(size) / double(Form4->EntrySize) * 100;
-        Form4->ProgressBar1->SetPosition(barPosition(Form4->EntryPercent));
-        Application->ProcessMessagesAtDisplayRate();
-    } catch (const std::exception &error) {
-        Application->ShowException(error);
-    } catch (...) {
-    }
-    // 0 has the library give up the entry and remove what it wrote of it.
-    return SessionEndSignal() ? 0 : 1;
+    const TModalResult answer = Application->MessageBox("Insert disk " + volumePath + " and press [Enter] or [Q]",
+                                                        "Request", TMsgIcon::Question, TMsgButtons::OkCancel);
+    return answer == mrCancel ? DiskPromptAnswer::Cancelled : DiskPromptAnswer::Inserted;
 }

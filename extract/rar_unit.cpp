@@ -6,8 +6,30 @@
 #include <unrar/dll.hpp>
 
 #include <cstring>
+#include <type_traits>
 
 namespace RarUnit {
+
+static_assert(std::is_same_v<Param, LPARAM> && std::is_same_v<Callback, UNRARCALLBACK>);
+static_assert(ChangeVolumeMessage == UCM_CHANGEVOLUME && ProcessDataMessage == UCM_PROCESSDATA);
+static_assert(VolumeAsk == RAR_VOL_ASK && VolumeNotify == RAR_VOL_NOTIFY);
+
+namespace {
+CloseSeam *closeSeam = nullptr;
+} // namespace
+
+bool FitsVolumeName(const std::string &name)
+{
+    return name.size() < VolumeNameCapacity;
+}
+
+bool HandBackVolumeName(char *volumeName, const std::string &name)
+{
+    if (!FitsVolumeName(name))
+        return false;
+    std::memcpy(volumeName, name.c_str(), name.size() + 1);
+    return true;
+}
 
 OpenedArchive RAROpenArchive(const std::string &archivePath, char *commentBuffer, unsigned commentBufferSize)
 {
@@ -17,20 +39,15 @@ OpenedArchive RAROpenArchive(const std::string &archivePath, char *commentBuffer
     data.CmtBuf = commentBuffer;
     data.CmtBufSize = commentBufferSize;
     OpenedArchive opened;
-    opened.handle = ::RAROpenArchive(&data);
+    opened.handle.reset(::RAROpenArchive(&data));
     opened.openResult = data.OpenResult;
     opened.commentState = data.CmtState;
     return opened;
 }
 
-void RARSetChangeVolProc(Handle archive, ChangeVolumeProc proc)
+void RARSetCallback(Handle archive, Callback callback, Param userData)
 {
-    ::RARSetChangeVolProc(archive, proc);
-}
-
-void RARSetProcessDataProc(Handle archive, ProcessDataProc proc)
-{
-    ::RARSetProcessDataProc(archive, proc);
+    ::RARSetCallback(archive, callback, userData);
 }
 
 int RARReadHeader(Handle archive, EntryHeader &header)
@@ -61,7 +78,14 @@ int RARProcessFile(Handle archive)
 
 void RARCloseArchive(Handle archive)
 {
+    if (closeSeam)
+        ++closeSeam->closed;
     ::RARCloseArchive(archive);
+}
+
+void SetCloseSeam(CloseSeam *seam)
+{
+    closeSeam = seam;
 }
 
 } // namespace RarUnit

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The binding to the UnRAR library: the one place that sees its header. The
@@ -9,8 +10,6 @@
 namespace RarUnit {
 
 using Handle = void *;
-using ChangeVolumeProc = int (*)(char *volumeName, int mode);
-using ProcessDataProc = int (*)(unsigned char *data, int size);
 
 // The library's published result codes that the run tells apart.
 inline constexpr int Success = 0;
@@ -37,13 +36,78 @@ inline constexpr int VolumeNotify = 1; // the next volume was opened
 // characters; this release reads the name back from a 2048-byte buffer.
 inline constexpr std::size_t VolumeNameCapacity = 1024;
 
+// Whether `name` fits the name buffer with its terminating zero.
+bool FitsVolumeName(const std::string &name);
+// Copies `name` into the volume callback's name buffer for the library to
+// open; false, the buffer untouched, for a name that does not fit it.
+bool HandBackVolumeName(char *volumeName, const std::string &name);
+
 inline constexpr unsigned CommentComplete = 1;
 
+void RARCloseArchive(Handle archive);
+
+// Closes the archive once, when its owner goes, on every way out.
+struct ArchiveCloser {
+    void operator()(Handle archive) const { RARCloseArchive(archive); }
+};
+using ArchiveHandle = std::unique_ptr<void, ArchiveCloser>;
+
 struct OpenedArchive {
-    Handle handle = nullptr; // none after a failed open: nothing to close
+    ArchiveHandle handle; // none after a failed open: nothing to close
     unsigned openResult = 0;
     unsigned commentState = 0;
 };
+
+// Tests count the archives closed.
+struct CloseSeam {
+    int closed = 0;
+};
+void SetCloseSeam(CloseSeam *seam);
+
+// The library's one callback for all its messages, with the value given to
+// RARSetCallback handed back as `userData`.
+using Param = long;
+using Callback = int (*)(unsigned message, Param userData, Param first, Param second);
+void RARSetCallback(Handle archive, Callback callback, Param userData);
+
+// The messages the run answers, by the library's numbers. The volume's:
+// `first` is the name buffer, `second` VolumeAsk or VolumeNotify. The data's:
+// `first` is the block, `second` its size.
+inline constexpr unsigned ChangeVolumeMessage = 0;
+inline constexpr unsigned ProcessDataMessage = 1;
+// Any other answer lets the library go on.
+inline constexpr int StopAnswer = -1;
+
+// The library's call decoded for `Receiver`, reached through the user data:
+// its ChangeVolume(char *volumeName, int mode) and ProcessData(int size)
+// answer 1 to go on, 0 to stop.
+template <class Receiver> int AnswerCall(unsigned message, Param userData, Param first, Param second)
+{
+    Receiver &receiver = *reinterpret_cast<Receiver *>(userData);
+    // No exception may cross the library's frames. The receiver reports its
+    // own; one that still gets here stops the library.
+    try {
+        switch (message) {
+        case ChangeVolumeMessage:
+            return receiver.ChangeVolume(reinterpret_cast<char *>(first), int(second)) != 0 ? 1 : StopAnswer;
+        case ProcessDataMessage:
+            return receiver.ProcessData(int(second)) != 0 ? 1 : StopAnswer;
+        default:
+            // The wide-character twin of each volume message comes first:
+            // left unanswered, it is followed by the narrow one. A password
+            // buffer left empty gives no password.
+            return 0;
+        }
+    } catch (...) {
+        return StopAnswer;
+    }
+}
+
+// Has the library's calls answered by `receiver` while the archive is open.
+template <class Receiver> void SetCallbackReceiver(Handle archive, Receiver &receiver)
+{
+    RARSetCallback(archive, &AnswerCall<Receiver>, reinterpret_cast<Param>(&receiver));
+}
 
 struct EntryHeader {
     std::string fileName;  // as the library gives it, in the locale's encoding
@@ -53,12 +117,9 @@ struct EntryHeader {
 
 // Opens for extraction, with the caller's comment buffer.
 OpenedArchive RAROpenArchive(const std::string &archivePath, char *commentBuffer, unsigned commentBufferSize);
-void RARSetChangeVolProc(Handle archive, ChangeVolumeProc proc);
-void RARSetProcessDataProc(Handle archive, ProcessDataProc proc);
 // Reads the next entry's header into `header`; asks for no entry comment.
 int RARReadHeader(Handle archive, EntryHeader &header);
 // Unpacks the entry read last under its stored name, relative to the current directory.
 int RARProcessFile(Handle archive);
-void RARCloseArchive(Handle archive);
 
 } // namespace RarUnit

@@ -66,7 +66,7 @@ bool isVolumeKindSearched(const MountRecord &volume)
 bool isAcceptable(const std::string &mountPoint, const std::string &relative, const VolumeFollowing &following)
 {
     const std::string path = joined(mountPoint, relative);
-    if (path.size() >= RarUnit::VolumeNameCapacity || !isUsersOwnFile(mountPoint, relative))
+    if (!RarUnit::FitsVolumeName(path) || !isUsersOwnFile(mountPoint, relative))
         return false;
     // A disc of another set, or another part of this one, has another number
     // or goes on with another entry.

@@ -20,14 +20,11 @@
 
 namespace {
 
-int PASCAL volumeGoOn(char *, int mode)
+// A missing volume stops the loop; everything else goes on.
+int CALLBACK goOn(UINT message, LPARAM, LPARAM, LPARAM mode)
 {
-    return mode == RAR_VOL_NOTIFY ? 1 : 0;
-}
-
-int PASCAL dataGoOn(unsigned char *, int)
-{
-    return 1;
+    const bool volumeMessage = message == UCM_CHANGEVOLUME || message == UCM_CHANGEVOLUMEW;
+    return volumeMessage && mode == RAR_VOL_ASK ? -1 : 1;
 }
 
 } // namespace
@@ -52,8 +49,7 @@ int main(int argc, char *argv[])
     HANDLE archive = RAROpenArchive(&open);
     if (!archive)
         return 1;
-    RARSetChangeVolProc(archive, volumeGoOn);
-    RARSetProcessDataProc(archive, dataGoOn);
+    RARSetCallback(archive, goOn, 0);
     long entries = 0;
     int result = ERAR_SUCCESS;
     RARHeaderDataEx header{};

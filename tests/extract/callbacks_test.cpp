@@ -1,4 +1,5 @@
 #include "app/character_types.h"
+#include "extract/extraction_run.h"
 #include "extract/progress_window.h"
 #include "extract/run_messages.h"
 #include "launcher/main_window.h"
@@ -34,11 +35,11 @@ private slots:
         QFETCH(Positions, positions);
         ScratchFolder folder;
         WindowSet windows;
-        Form4->EntrySize = entrySize;
-        Form4->EntryPercent = 0;
+        ExtractionRun run(*Form4, Form1->Label8->Caption());
+        run.StartEntry(entrySize);
         Positions seen;
         for (int block : blocks) {
-            QCOMPARE(OnDataProcessed(nullptr, block), 1);
+            QCOMPARE(run.ProcessData(block), 1);
             seen << Form4->ProgressBar1->Position();
         }
         QCOMPARE(seen, positions);
@@ -68,8 +69,9 @@ private slots:
         ScratchFolder folder;
         folder.write("install.ini", "T\r\nS\r\ni\r\nd\r\nG\r\ngame.part1.rar\r\n");
         WindowSet windows;
+        ExtractionRun run(*Form4, Form1->Label8->Caption());
         char volume[] = "/media/cdrom/game & co.part2.rar";
-        QCOMPARE(OnVolumeChange(volume, 1), 1);
+        QCOMPARE(run.ChangeVolume(volume, RarUnit::VolumeNotify), 1);
         QCOMPARE(Form4->Label3->Caption(), std::string("Unpacking > game & co.part2.rar"));
         QVERIFY(windows.boxes.shown.empty());
     }

@@ -1,3 +1,4 @@
+#include "extract/extraction_run.h"
 #include "extract/progress_window.h"
 #include "launcher/main_window.h"
 #include "tests/extract/archive_fixture.h"
@@ -369,12 +370,13 @@ private slots:
         release.write("install.ini", "T\r\nS\r\ni\r\nd\r\nG\r\ngame.part1.rar\r\n");
         release.write("game.part2.rar", "there, yet not opened");
         WindowSet windows;
+        ExtractionRun run(*Form4, Form1->Label8->Caption());
         windows.boxes.nextAnswer(TModalResult(answer));
         char volume[1024] = {};
         const std::string asked = release.file("game.part2.rar");
         asked.copy(volume, sizeof volume - 1);
 
-        QCOMPARE(OnVolumeChange(volume, 0), result);
+        QCOMPARE(run.ChangeVolume(volume, RarUnit::VolumeAsk), result);
         QCOMPARE(windows.boxes.shown.size(), std::size_t(1));
         QCOMPARE(windows.boxes.shown.front().text, promptFor(asked));
         QCOMPARE(std::string(volume), asked);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "extract/extraction_observer.h"
+#include "extract/rar_unit.h"
+
+#include <cstdint>
+#include <string>
+
+// One extraction: every entry of the archive into the current directory,
+// through the UnRAR library, shown by its observer. The run holds the
+// library's handle while it unpacks and closes it once on every way out; the
+// library's callbacks reach the run through their user data.
+class ExtractionRun {
+public:
+    ExtractionRun(ExtractionObserver &observer, const std::string &archivePath);
+    // The library holds the run's address.
+    ExtractionRun(const ExtractionRun &) = delete;
+    ExtractionRun &operator=(const ExtractionRun &) = delete;
+
+    // Runs once. True when every entry is whole and the last volume holds. Otherwise the
+    // observer has shown why, or a session end stopped the run: the entry it
+    // cut off is removed and the program ends (EndProgramForSessionEnd).
+    bool Run();
+
+    // A header read: the entry of `size` bytes starts at 0.
+    void StartEntry(std::int64_t size);
+    // The library's calls; 1 lets it go on, 0 stops it. The next volume,
+    // asked for (mode RarUnit::VolumeAsk) or opened (RarUnit::VolumeNotify).
+    int ChangeVolume(char *volumeName, int mode);
+    // A block of `size` bytes of the entry written.
+    int ProcessData(int size);
+
+private:
+    enum class Ending { AllEntries, Stopped, SessionEnd };
+
+    Ending unpackArchive();
+    Ending unpackEntries(RarUnit::Handle archive);
+    Ending stop(const std::string &message);
+    bool stopsAtLeftVolume();
+    int askForVolume(char *volumeName);
+    bool lastVolumeHolds();
+
+    ExtractionObserver &observer_;
+    const std::string archivePath_;
+    // The volume the library opened last: the archive itself until it
+    // announces the next one.
+    std::string openedVolume_;
+    // Why the run stops, once a volume the library has left proved damaged:
+    // the library call under way fails, and the run shows this in its place.
+    std::string volumeFailure_;
+    // The entry being unpacked while its data goes on in the next volume: a
+    // volume found elsewhere must go on with it.
+    std::string continuedEntry_;
+    EntryProgress entry_;
+};
