@@ -121,6 +121,14 @@ void TForm::registerControl(std::unique_ptr<TControl> control)
     controls_.push_back(std::move(control));
 }
 
+TControl *TForm::FindComponent(const std::string &name) const
+{
+    for (const std::unique_ptr<TControl> &control : controls_)
+        if (control->Name == name)
+            return control.get();
+    return nullptr;
+}
+
 void TForm::loaded()
 {
     for (const std::unique_ptr<TControl> &control : controls_)

@@ -59,6 +59,8 @@ public:
     void PaintControls(QPainter &painter, const class QRect &area);
 
     TGraphicControl *ControlAt(const QPoint &pos) const;
+    // The control of that name in the form's design, or none.
+    TControl *FindComponent(const std::string &name) const;
 
     // Used by buildForm() while the form's design is loaded.
     void setDesign(const std::string &caption, int clientWidth, int clientHeight, TColor color,

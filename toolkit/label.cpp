@@ -127,6 +127,30 @@ const TLabel::Layout &TLabel::layout()
     return made;
 }
 
+int TLabel::lineLeft(int lineWidth) const
+{
+    if (alignment_ == taCenter)
+        return (Width() - lineWidth) / 2;
+    if (alignment_ == taRightJustify)
+        return Width() - lineWidth;
+    return 0;
+}
+
+TRect TLabel::TextRect()
+{
+    const Layout &text = layout();
+    int left = Width();
+    int right = 0;
+    for (const Layout::Line &line : text.lines) {
+        left = std::min(left, lineLeft(line.width));
+        right = std::max(right, lineLeft(line.width) + line.width);
+    }
+    left = std::max(left, 0);
+    right = std::min(right, Width());
+    const int height = std::min(int(text.lines.size()) * text.lineHeight, Height());
+    return {Left() + left, Top(), std::max(right - left, 0), height};
+}
+
 void TLabel::Paint(QPainter &painter)
 {
     if (!transparent_)
@@ -137,11 +161,7 @@ void TLabel::Paint(QPainter &painter)
         painter.setPen(colour);
         int top = dy;
         for (const Layout::Line &line : text.lines) {
-            int x = dx;
-            if (alignment_ == taCenter)
-                x += (Width() - line.width) / 2;
-            else if (alignment_ == taRightJustify)
-                x += Width() - line.width;
+            const int x = dx + lineLeft(line.width);
             // Placed by its top left, where drawText takes the baseline.
             painter.drawStaticText(x, top, line.text);
             if (line.underlineTo > line.underlineFrom)
@@ -216,15 +236,22 @@ QImage TImage::loadForWindow() const
     return picture;
 }
 
+TRect TImage::PictureRect() const
+{
+    const QSize size = Picture().deviceIndependentSize().toSize();
+    if (!center_)
+        return {Left(), Top(), size.width(), size.height()};
+    return {Left() + (Width() - size.width()) / 2, Top() + (Height() - size.height()) / 2, size.width(),
+            size.height()};
+}
+
 void TImage::Paint(QPainter &painter)
 {
     const QImage &picture = Picture();
     if (picture.isNull())
         return;
-    const QSize size = picture.deviceIndependentSize().toSize();
-    QPoint at(0, 0);
-    if (center_)
-        at = QPoint((Width() - size.width()) / 2, (Height() - size.height()) / 2);
+    const TRect drawn = PictureRect();
+    const QPoint at(drawn.Left - Left(), drawn.Top - Top());
     // Where the window's ratio is not the picture's (1.25, 1.5), Qt scales
     // the picture: smoothly, or its lines come out uneven.
     if (picture.devicePixelRatio() != painter.device()->devicePixelRatioF())

@@ -26,6 +26,10 @@ public:
     bool AutoSize() const { return autoSize_; }
     bool Transparent() const { return transparent_; }
 
+    // Where the caption is drawn, in the form's coordinates: the lines'
+    // extent as aligned in the label, clipped to it.
+    TRect TextRect();
+
     void Paint(QPainter &painter) override;
 
 private:
@@ -45,6 +49,8 @@ private:
         std::vector<Line> lines;
     };
     const Layout &layout();
+    // Where a line of that width starts, by the label's alignment.
+    int lineLeft(int lineWidth) const;
     // Fits an auto-sized label to its caption; true when its bounds changed.
     bool adjustSize();
 
@@ -68,6 +74,9 @@ public:
     // decoded, which keeps start-up short. Its device pixel ratio is 2 for
     // the double-size version.
     const QImage &Picture() const;
+    // Where the picture is drawn, in the form's coordinates and the design's
+    // pixels.
+    TRect PictureRect() const;
     void Paint(QPainter &painter) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "generator/pictures.h"
 
 #include "generator/artwork.h"
+#include "link_plates.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -13,8 +14,6 @@ const QString GroupName = QStringLiteral("VELDRA");
 
 namespace main_window {
 const QSize Size(450, 270);
-// Install, the two text files and Quit; each plate runs to the last row.
-const QRect Plates[] = {{12, 244, 102, 26}, {117, 244, 107, 26}, {228, 244, 109, 26}, {342, 244, 96, 26}};
 const QRect TitlePanel(86, 164, 278, 44); // behind the two white title lines
 const QRect LinkBar(0, 238, 450, 32);
 const QRect Floor(0, 128, 450, 110);
@@ -25,7 +24,6 @@ const QPointF Caption(225, 153);
 
 namespace chooser {
 const QSize Size(300, 350);
-const QRect Plates[] = {{4, 319, 94, 26}, {100, 319, 99, 26}, {202, 319, 94, 26}}; // ok, makedir, cancel
 const QRect PromptStrip(146, 0, 154, 19);
 const QRect ListField(72, 84, 224, 230); // holds the drive and folder lists
 const QRect Pillar(0, 0, 70, 316);
@@ -38,7 +36,6 @@ const QSize Size(250, 120);
 const QRect PromptStrip(0, 4, 113, 24);
 const QRectF Lettering(136, 5, 108, 20);
 const QPointF EmblemCentre(126, 15);
-const QRect PillPlates[] = {{10, 88, 100, 26}, {142, 88, 100, 26}}; // ok / cancel; credits and progress use the right one
 const QRect EditBand(0, 56, 250, 29); // black, behind the new folder's name box
 const QRect MetalBand(0, 33, 250, 19);
 const QRect Swoosh(0, 28, 250, 25); // clear of the white status line below it
@@ -82,7 +79,7 @@ QImage drawMainPicture(int scale)
     drawCaption(p, Caption, QStringLiteral("PROUDLY PRESENTS"));
     drawDarkGlassPanel(p, TitlePanel);
     drawBar(p, LinkBar);
-    for (const QRect &plate : Plates)
+    for (const QRect &plate : platesOn(QStringLiteral("main")))
         drawPlate(p, plate, PlateShape::Bevelled);
     return image;
 }
@@ -115,7 +112,7 @@ QImage drawChooserPicture(int scale)
     drawWhiteStrip(p, PromptStrip);
     drawSunkenField(p, ListField);
     drawBar(p, LinkBar);
-    for (const QRect &plate : Plates)
+    for (const QRect &plate : platesOn(QStringLiteral("chooser")))
         drawPlate(p, plate, PlateShape::Bevelled);
     return image;
 }
@@ -133,7 +130,7 @@ QImage drawNewFolderPicture(int scale)
     drawSmallHeader(p);
     drawWhiteStrip(p, PromptStrip);
     drawRuledBand(p, EditBand);
-    for (const QRect &plate : PillPlates)
+    for (const QRect &plate : platesOn(QStringLiteral("newfolder")))
         drawPlate(p, plate, PlateShape::Pill);
     return image;
 }
@@ -144,12 +141,14 @@ QImage drawSmallPicture(int scale)
     QImage image = canvas(Size, scale);
     image.fill(Qt::black);
     QPainter p(&image);
-    // Stars only below the text lines, so the credits stay on black.
-    scatterStars(p, QRect(0, 90, PillPlates[1].left() - 4, 30), 20, 3);
+    const QRect plate = platesOn(QStringLiteral("small")).constFirst(); // "extract" and the credits' answer
+    // Stars only below the text lines and left of the plate, so the credits
+    // stay on black.
+    scatterStars(p, QRect(0, 90, plate.left() - 4, 30), 20, 3);
     drawSwoosh(p, Swoosh);
     drawSmallHeader(p);
     drawWhiteStrip(p, PromptStrip);
-    drawPlate(p, PillPlates[1], PlateShape::Pill);
+    drawPlate(p, plate, PlateShape::Pill);
     return image;
 }
 

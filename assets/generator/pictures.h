@@ -4,7 +4,8 @@
 
 // The windows lay their text, links and widgets over these pictures at fixed
 // places; the rectangles those places need are the named constants in
-// pictures.cpp. Every picture is drawn in 32 bits; main.cpp reduces them.
+// pictures.cpp, and the links' button plates
+// in link_plates.h, which the tests read too. Every picture is drawn in 32 bits; main.cpp reduces them.
 //
 // The sizes are the design's, in logical pixels. A picture drawn at `scale`
 // has `scale` times as many pixels each way and that device pixel ratio: the

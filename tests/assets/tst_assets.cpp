@@ -3,6 +3,8 @@
 // fixed places. These tests keep the generated pictures to those places, at
 // the design size and at twice it, the version windows show on screens of
 // device pixel ratio 2: the same artwork, places at twice the coordinates.
+#include "assets/link_plates.h"
+
 #include <QImage>
 #include <QSet>
 #include <QTest>
@@ -182,17 +184,16 @@ private:
                 return QTest::addRow("%s @%dx", window, scale);
             };
             row("main window") << "main" << scale << QSize(450, 270) << 2 << 256
-                               << Rects{{12, 244, 102, 26}, {117, 244, 107, 26}, {228, 244, 109, 26},
-                                        {342, 244, 96, 26}}
+                               << platesOn("main")
                                << Rects{} << Rects{{95, 170, 262, 32}};
             row("folder chooser") << "chooser" << scale << QSize(300, 350) << 2 << 256
-                                  << Rects{{4, 319, 94, 26}, {100, 319, 99, 26}, {202, 319, 94, 26}}
+                                  << platesOn("chooser")
                                   << Rects{{146, 0, 154, 19}} << Rects{{73, 86, 221, 227}};
             row("new folder") << "newfolder" << scale << QSize(250, 120) << 220 << 220
-                              << Rects{{10, 88, 100, 26}, {142, 88, 100, 26}} << Rects{{0, 4, 113, 24}}
+                              << platesOn("newfolder") << Rects{{0, 4, 113, 24}}
                               << Rects{{0, 56, 250, 29}};
             row("credits and progress") << "small" << scale << QSize(250, 120) << 220 << 220
-                                        << Rects{{142, 88, 100, 26}} << Rects{{0, 4, 113, 24}}
+                                        << platesOn("small") << Rects{{0, 4, 113, 24}}
                                         << Rects{{2, 54, 246, 32}};
         }
     }

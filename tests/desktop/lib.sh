@@ -212,8 +212,7 @@ desktop_check() { # DESCRIPTION COMMAND...
   echo "ok: $description"
 }
 
-# The windows' titles and their links' centres in client coordinates, from
-# the window layouts. Titles other than the main window's are design
+# The windows' titles. Titles other than the main window's are design
 # captions that no task bar may show.
 MAIN_TITLE='^Installer$'
 CHOOSER_TITLE='^Form2$'
@@ -221,15 +220,21 @@ NEW_FOLDER_TITLE='^Form3$'
 PROGRESS_TITLE='^Ready\.\.\.$'
 VIEWER_TITLE='^Showing '
 CREDITS_TITLE='^Form6$'
-LINK_INSTALL="65 258"
-LINK_INFORMATION="171 258"
-LINK_QUIT="392 258"
-LINK_CHOOSER_OK="50 332"
-LINK_CHOOSER_CANCEL="249 332"
-LINK_MAKEDIR="150 332"
-LINK_NEW_FOLDER_OK="60 101"
-LINK_EXTRACT="195 101"
-LINK_YEP="197 102"
+# The links' centres in client coordinates, "X Y", as the windows' designs lay
+# them out: the build writes them (tests/support/link_places.cpp).
+DESKTOP_LINK_PLACES=$DESKTOP_BUILD/tests/support/link_places.sh
+[ -r "$DESKTOP_LINK_PLACES" ] || { echo "FAIL: no $DESKTOP_LINK_PLACES: build the project first" >&2; exit 1; }
+# shellcheck source=/dev/null
+source "$DESKTOP_LINK_PLACES"
+LINK_INSTALL=$LINK_Form1_Label4
+LINK_INFORMATION=$LINK_Form1_Label5
+LINK_QUIT=$LINK_Form1_Label3
+LINK_CHOOSER_OK=$LINK_Form2_Label1
+LINK_CHOOSER_CANCEL=$LINK_Form2_Label2
+LINK_MAKEDIR=$LINK_Form2_Label3
+LINK_NEW_FOLDER_OK=$LINK_Form3_Label2
+LINK_EXTRACT=$LINK_Form4_Label2
+LINK_YEP=$LINK_Form6_Label4
 
 # Clicks a link of the window titled by the pattern: LINK is "X Y".
 desktop_click_link() { # TITLE_REGEX LINK

@@ -63,7 +63,8 @@ done < <(cd "$reference" && find . -type f -print0)
 echo "ok: the install unpacked all $files files byte for byte"
 
 # ---- The viewer shows the demo NFO in the 8 x 12 face. ---------------------
-desktop_click "$main" 130 258 # veldra.nfo
+# shellcheck disable=SC2086
+desktop_click "$main" $LINK_INFORMATION # veldra.nfo
 viewer=$(desktop_window '^Showing veldra\.nfo$')
 sleep 0.5
 shot="$DESKTOP_WORK/viewer.png"

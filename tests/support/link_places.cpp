@@ -1,0 +1,85 @@
+// Writes the centres of the program's links, in their windows' client
+// coordinates, as shell assignments for the desktop tests:
+//   LINK_Form1_Label4="65 258"
+// The places come from the windows' designs, laid out with the program's
+// fonts as at start-up, so the tests click where the program puts them.
+//   link_places OUTPUT_FILE
+#include "app/window_set.h"
+#include "assets/link_plates.h"
+#include "tests/support/window_links.h"
+#include "toolkit/application.h"
+#include "toolkit/bundled_fonts.h"
+#include "toolkit/font_configuration.h"
+#include "toolkit/label.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <clocale>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The main window reads its settings where it starts; any six lines do, as
+// none of its links sizes itself to a setting.
+bool enterFolderWithSettings(const QTemporaryDir &folder)
+{
+    QFile settings(folder.filePath(QStringLiteral("install.ini")));
+    return settings.open(QIODevice::WriteOnly) && settings.write("a\r\nb\r\nc.nfo\r\nd.diz\r\ne\r\nf.rar\r\n") > 0
+           && ::chdir(folder.path().toLocal8Bit().constData()) == 0;
+}
+
+QByteArray assignments()
+{
+    QByteArray text;
+    for (const LinkPlate &row : LinkPlates) {
+        const TLabel *link = linkNamed(row.form, row.link);
+        if (!link)
+            return {};
+        text += QStringLiteral("LINK_%1_%2=\"%3 %4\"\n")
+                    .arg(QLatin1String(row.form), QLatin1String(row.link))
+                    .arg(link->Left() + link->Width() / 2)
+                    .arg(link->Top() + link->Height() / 2)
+                    .toLatin1();
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: link_places OUTPUT_FILE\n");
+        return 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useDesktopFontConfiguration();
+    int qtArgc = 1;
+    QApplication qtApplication(qtArgc, argv);
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    registerBundledFonts();
+    TApplication application;
+    application.Title = "Installer";
+
+    const QTemporaryDir folder;
+    if (!folder.isValid() || !enterFolderWithSettings(folder)) {
+        std::fprintf(stderr, "link_places: no folder to start the windows in\n");
+        return 1;
+    }
+    CreateWindowSet();
+    const QByteArray text = assignments();
+    DestroyWindowSet();
+    if (text.isEmpty()) {
+        std::fprintf(stderr, "link_places: a link of the plates' table is not in its window's design\n");
+        return 1;
+    }
+    QFile file(output);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        std::fprintf(stderr, "link_places: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
