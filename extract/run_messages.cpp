@@ -1,6 +1,7 @@
 #include "extract/run_messages.h"
 
 #include "extract/rar_unit.h"
+#include "toolkit/paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,8 +81,7 @@ std::string entryNameOf(const std::string &storedName)
 
 std::string volumeFileName(const std::string &volumePath)
 {
-    const auto slash = volumePath.rfind('/');
-    return slash == std::string::npos ? volumePath : volumePath.substr(slash + 1);
+    return fileNameOf(volumePath);
 }
 
 int barPosition(double percent)

@@ -1,7 +1,7 @@
 #include "tests/support/fixtures.h"
 
 #include "app/window_set.h"
-#include "toolkit/folder_lists.h"
+#include "toolkit/paths.h"
 
 #include <QDir>
 #include <QFile>
