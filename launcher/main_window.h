@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/layout.h"
+#include "toolkit/form_design.h"
 
 // The main window: the release's title lines over its picture, the links
 // "Install", the two text files and "Quit"; its hidden labels carry the
