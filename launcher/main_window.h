@@ -19,6 +19,8 @@ public:
     TLabel *Label9 = nullptr; // base path
     TDirectoryListBox *DirectoryListBox1 = nullptr;
 
+    // Defined with the settings reader, app/settings.cpp: it fills the labels
+    // from install.ini.
     void FormCreate(TObject *Sender);
     void Image1MouseMove(TObject *Sender);
     void Label3Click(TObject *Sender);
