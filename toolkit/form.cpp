@@ -2,7 +2,6 @@
 
 #include "toolkit/application.h"
 #include "toolkit/desktop_hints.h"
-#include "toolkit/label.h"
 #include "toolkit/text.h"
 
 #include <QCloseEvent>
