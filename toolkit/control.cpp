@@ -1,9 +1,9 @@
 #include "toolkit/control.h"
 
 #include "toolkit/application.h"
+#include "toolkit/colors.h"
 #include "toolkit/form.h"
 
-#include <QColor>
 #include <QPalette>
 #include <QWidget>
 
@@ -132,7 +132,7 @@ void TWinControl::adopt(QWidget *widget)
     widget_->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
     if (color_ != clDefault) {
         QPalette palette = widget_->palette();
-        const QColor background(redOf(color_), greenOf(color_), blueOf(color_));
+        const QColor background = toQColor(color_);
         palette.setColor(QPalette::Base, background);
         palette.setColor(QPalette::Window, background);
         palette.setColor(QPalette::Button, background);

@@ -1,6 +1,7 @@
 #include "toolkit/form.h"
 
 #include "toolkit/application.h"
+#include "toolkit/colors.h"
 #include "toolkit/desktop_hints.h"
 #include "toolkit/text.h"
 
@@ -30,8 +31,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        painter.fillRect(event->rect(), QColor(redOf(form_->Color()), greenOf(form_->Color()),
-                                               blueOf(form_->Color())));
+        painter.fillRect(event->rect(), toQColor(form_->Color()));
         form_->PaintControls(painter, event->rect());
     }
     void mousePressEvent(QMouseEvent *event) override

@@ -1,5 +1,6 @@
 #include "toolkit/label.h"
 
+#include "toolkit/colors.h"
 #include "toolkit/form.h"
 #include "toolkit/text.h"
 
@@ -43,11 +44,6 @@ std::vector<DrawnLine> drawnLines(const QString &caption)
         }
     }
     return lines;
-}
-
-QColor toQColor(TColor color)
-{
-    return QColor(redOf(color), greenOf(color), blueOf(color));
 }
 
 } // namespace
