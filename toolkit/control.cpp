@@ -29,11 +29,6 @@ TControl::TControl(TForm *owner, const ComponentProps &props)
 {
 }
 
-void TControl::SetBounds(const TRect &bounds)
-{
-    bounds_ = bounds;
-}
-
 void TControl::SetVisible(bool visible)
 {
     visible_ = visible;
@@ -58,15 +53,6 @@ void TGraphicControl::RepaintAtDisplayRate()
 {
     if (owner_->Handle()->isVisible() && Application->Frames().TakeFrame(2))
         owner_->Handle()->repaint(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
-}
-
-void TGraphicControl::SetBounds(const TRect &bounds)
-{
-    if (bounds == bounds_)
-        return;
-    Invalidate();
-    TControl::SetBounds(bounds);
-    Invalidate();
 }
 
 void TGraphicControl::SetVisible(bool visible)
@@ -143,13 +129,6 @@ void TWinControl::adopt(QWidget *widget)
     widget_->setVisible(visible_);
 }
 
-void TWinControl::SetBounds(const TRect &bounds)
-{
-    TControl::SetBounds(bounds);
-    if (widget_)
-        widget_->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
-}
-
 void TWinControl::SetVisible(bool visible)
 {
     TControl::SetVisible(visible);
@@ -162,9 +141,4 @@ void TWinControl::SetEnabled(bool enabled)
     TControl::SetEnabled(enabled);
     if (widget_)
         widget_->setEnabled(enabled);
-}
-
-void TWinControl::SetFocus()
-{
-    Widget()->setFocus(Qt::OtherFocusReason);
 }

@@ -93,7 +93,7 @@ bool TLabel::adjustSize()
     const TRect fitted{Left(), Top(), width, int(lines.size()) * metrics.height()};
     if (fitted == BoundsRect())
         return false;
-    TControl::SetBounds(fitted);
+    SetBounds(fitted);
     return true;
 }
 

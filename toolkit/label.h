@@ -17,13 +17,8 @@ public:
     const std::string &Caption() const { return caption_; }
     void SetCaption(const std::string &caption);
 
-    const TFont &Font() const { return font_; }
     TColor FontColor() const { return font_.Color; }
     void SetFontColor(TColor color); // the same colour again repaints nothing
-
-    TAlignment Alignment() const { return alignment_; }
-    bool AutoSize() const { return autoSize_; }
-    bool Transparent() const { return transparent_; }
 
     void Paint(QPainter &painter) override;
 

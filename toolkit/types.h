@@ -25,7 +25,7 @@ using enum TFormBorderStyle;
 enum class TModalResult { mrNone, mrOk, mrCancel };
 using enum TModalResult;
 
-enum class TMsgIcon { Stop, Warning, Information, Question };
+enum class TMsgIcon { Stop, Question };
 enum class TMsgButtons { Ok, OkCancel };
 
 // Which code page a font shows single-byte text in: the Windows one, or the
