@@ -10,7 +10,8 @@ const char SettingsFileName[] = "install.ini";
 
 std::string basePathOf(const std::string &startupFolder)
 {
-    // One separator always, so at the root the base path is "//".
+    // The design's own rule, not joinPath(): one separator always, so at the
+    // root the base path is "//", and the captions built on it keep that.
     return startupFolder + "/";
 }
 

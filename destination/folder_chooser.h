@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/layout.h"
+#include "toolkit/form_design.h"
 
 // The folder chooser: the folder its list opens becomes the process's current
 // directory, and with it the destination of the extraction.

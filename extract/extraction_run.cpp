@@ -4,6 +4,7 @@
 #include "extract/run_messages.h"
 #include "extract/volume_check.h"
 #include "extract/volume_search.h"
+#include "toolkit/paths.h"
 #include "toolkit/session_end.h"
 
 #include <filesystem>
@@ -131,7 +132,7 @@ int ExtractionRun::ChangeVolume(char *volumeName, int mode)
             return askForVolume(volumeName);
         if (stopsAtLeftVolume())
             return 0;
-        observer_.ShowVolumeLine("Unpacking > " + volumeFileName(volumeName));
+        observer_.ShowVolumeLine("Unpacking > " + fileNameOf(volumeName));
         openedVolume_ = volumeName;
         return 1;
     } catch (const std::exception &error) {

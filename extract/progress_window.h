@@ -1,7 +1,7 @@
 #pragma once
 
 #include "extract/extraction_observer.h"
-#include "toolkit/layout.h"
+#include "toolkit/form_design.h"
 
 #include <cstdint>
 #include <string>

@@ -78,12 +78,6 @@ std::string entryNameOf(const std::string &storedName)
     return first < last ? std::string(first, last) : std::string();
 }
 
-std::string volumeFileName(const std::string &volumePath)
-{
-    const auto slash = volumePath.rfind('/');
-    return slash == std::string::npos ? volumePath : volumePath.substr(slash + 1);
-}
-
 int barPosition(double percent)
 {
     // nearbyint rounds half to even under the default rounding mode.

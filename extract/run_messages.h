@@ -25,8 +25,5 @@ std::string volumeStateMessage(VolumeState state);
 // control characters at either end.
 std::string entryNameOf(const std::string &storedName);
 
-// The file-name part of a volume's path, after its last "/".
-std::string volumeFileName(const std::string &volumePath);
-
 // A percentage as the bar shows it: rounded half to even, kept in 0..100.
 int barPosition(double percent);

@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string joined(const std::string &mountPoint, const std::string &relative)
-{
-    return mountPoint.ends_with('/') ? mountPoint + relative : mountPoint + "/" + relative;
-}
-
 // A descriptor closed on every way out.
 class Descriptor {
 public:
@@ -65,7 +60,7 @@ bool isVolumeKindSearched(const MountRecord &volume)
 // A candidate that the library may open in place of the name it asked for.
 bool isAcceptable(const std::string &mountPoint, const std::string &relative, const VolumeFollowing &following)
 {
-    const std::string path = joined(mountPoint, relative);
+    const std::string path = joinPath(mountPoint, relative);
     if (!RarUnit::FitsVolumeName(path) || !isUsersOwnFile(mountPoint, relative))
         return false;
     // A disc of another set, or another part of this one, has another number
@@ -119,19 +114,19 @@ std::string pathInsideMedium(const std::string &volumePath, const std::vector<Mo
 std::optional<std::string> findVolumeFile(const std::string &insidePath, const std::vector<MountRecord> &volumes,
                                           const std::string &firstVolumeFolder, const VolumeFollowing &following)
 {
-    const std::string fileName = std::filesystem::path(insidePath).filename().string();
+    const std::string fileName = fileNameOf(insidePath);
     if (!firstVolumeFolder.empty()) {
         const std::string mountPoint = volumeOf(firstVolumeFolder, volumes);
         const std::string inside = pathInsideMedium(firstVolumeFolder, volumes);
-        const std::string relative = inside.empty() ? fileName : inside + "/" + fileName;
+        const std::string relative = joinPath(inside, fileName);
         if (isAcceptable(mountPoint, relative, following))
-            return joined(mountPoint, relative);
+            return joinPath(mountPoint, relative);
     }
     const std::vector<std::string> places =
         fileName == insidePath ? std::vector{insidePath} : std::vector{insidePath, fileName};
     for (const std::string &relative : places)
         for (const MountRecord &volume : volumes)
             if (isVolumeKindSearched(volume) && isAcceptable(volume.mountPoint, relative, following))
-                return joined(volume.mountPoint, relative);
+                return joinPath(volume.mountPoint, relative);
     return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/layout.h"
+#include "toolkit/form_design.h"
 
 // The credits window, the program's way out: "Yep..." closes the main window.
 class TForm6 : public TForm {

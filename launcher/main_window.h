@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/layout.h"
+#include "toolkit/form_design.h"
 
 // The main window: the release's title lines over its picture, the links
 // "Install", the two text files and "Quit"; its hidden labels carry the
@@ -19,6 +19,8 @@ public:
     TLabel *Label9 = nullptr; // base path
     TDirectoryListBox *DirectoryListBox1 = nullptr;
 
+    // Defined with the settings reader, app/settings.cpp: it fills the labels
+    // from install.ini.
     void FormCreate(TObject *Sender);
     void Image1MouseMove(TObject *Sender);
     void Label3Click(TObject *Sender);

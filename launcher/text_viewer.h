@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/layout.h"
+#include "toolkit/form_design.h"
 
 // The text viewer: an information or description file in a DOS terminal font.
 class TForm5 : public TForm {

@@ -58,8 +58,6 @@ QMessageBox::Icon toQIcon(TMsgIcon icon)
 {
     switch (icon) {
     case TMsgIcon::Stop: return QMessageBox::Critical;
-    case TMsgIcon::Warning: return QMessageBox::Warning;
-    case TMsgIcon::Information: return QMessageBox::Information;
     case TMsgIcon::Question: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;

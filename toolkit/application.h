@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolkit/display_rate.h"
-#include "toolkit/layout.h"
+#include "toolkit/form_design.h"
 
 #include <QEventLoop>
 #include <deque>

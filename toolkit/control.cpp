@@ -1,9 +1,9 @@
 #include "toolkit/control.h"
 
 #include "toolkit/application.h"
+#include "toolkit/colors.h"
 #include "toolkit/form.h"
 
-#include <QColor>
 #include <QPalette>
 #include <QWidget>
 
@@ -27,11 +27,6 @@ TControl::TControl(TForm *owner, const ComponentProps &props)
     , bounds_(props.bounds)
     , visible_(props.visible)
 {
-}
-
-void TControl::SetBounds(const TRect &bounds)
-{
-    bounds_ = bounds;
 }
 
 void TControl::SetVisible(bool visible)
@@ -58,15 +53,6 @@ void TGraphicControl::RepaintAtDisplayRate()
 {
     if (owner_->Handle()->isVisible() && Application->Frames().TakeFrame(2))
         owner_->Handle()->repaint(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
-}
-
-void TGraphicControl::SetBounds(const TRect &bounds)
-{
-    if (bounds == bounds_)
-        return;
-    Invalidate();
-    TControl::SetBounds(bounds);
-    Invalidate();
 }
 
 void TGraphicControl::SetVisible(bool visible)
@@ -132,7 +118,7 @@ void TWinControl::adopt(QWidget *widget)
     widget_->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
     if (color_ != clDefault) {
         QPalette palette = widget_->palette();
-        const QColor background(redOf(color_), greenOf(color_), blueOf(color_));
+        const QColor background = toQColor(color_);
         palette.setColor(QPalette::Base, background);
         palette.setColor(QPalette::Window, background);
         palette.setColor(QPalette::Button, background);
@@ -141,13 +127,6 @@ void TWinControl::adopt(QWidget *widget)
     }
     widget_->setEnabled(enabled_);
     widget_->setVisible(visible_);
-}
-
-void TWinControl::SetBounds(const TRect &bounds)
-{
-    TControl::SetBounds(bounds);
-    if (widget_)
-        widget_->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
 }
 
 void TWinControl::SetVisible(bool visible)
@@ -162,9 +141,4 @@ void TWinControl::SetEnabled(bool enabled)
     TControl::SetEnabled(enabled);
     if (widget_)
         widget_->setEnabled(enabled);
-}
-
-void TWinControl::SetFocus()
-{
-    Widget()->setFocus(Qt::OtherFocusReason);
 }

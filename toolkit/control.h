@@ -40,7 +40,6 @@ public:
     int Width() const { return bounds_.Width; }
     int Height() const { return bounds_.Height; }
     const TRect &BoundsRect() const { return bounds_; }
-    virtual void SetBounds(const TRect &bounds);
 
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool visible);
@@ -57,6 +56,10 @@ public:
     virtual void FirstShown() {}
 
 protected:
+    // For a control that sizes itself (an auto-sized label); it redraws what
+    // it covers itself.
+    void SetBounds(const TRect &bounds) { bounds_ = bounds; }
+
     TForm *owner_;
     TRect bounds_;
     bool visible_;
@@ -82,7 +85,6 @@ public:
     // still shows its changes, at half the display rate.
     void RepaintAtDisplayRate();
 
-    void SetBounds(const TRect &bounds) override;
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
 };
@@ -96,10 +98,8 @@ public:
 
     QWidget *Widget() const; // made now if it was put off
     void FirstShown() override; // makes a put-off widget that is to be seen
-    void SetBounds(const TRect &bounds) override;
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
-    void SetFocus();
 
 protected:
     // For a control whose widget is dear to make: MakeWidget() makes it when

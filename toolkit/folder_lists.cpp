@@ -3,6 +3,7 @@
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 #include "toolkit/io_error.h"
+#include "toolkit/paths.h"
 #include "toolkit/text.h"
 
 #include <QApplication>
@@ -116,30 +117,13 @@ bool isExistingNonFolder(const std::string &path)
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-std::string parentOf(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string absolute(const std::string &path)
-{
-    if (path.starts_with('/'))
-        return path;
-    const std::string here = currentDirectory();
-    return here == "/" ? "/" + path : here + "/" + path;
-}
-
 // The folder a path names: a last name that is empty or an existing file is
 // dropped and the folder before it is meant. "*" and "?" are ordinary
 // characters in Linux names.
 std::string targetFolderOf(const std::string &path)
 {
-    const std::string full = absolute(path);
-    const std::string lastName = full.substr(full.rfind('/') + 1);
-    if (!lastName.empty() && !isExistingNonFolder(full))
+    const std::string full = absolutePath(path);
+    if (!fileNameOf(full).empty() && !isExistingNonFolder(full))
         return full;
     return full == "/" ? full : parentOf(full);
 }
@@ -214,17 +198,6 @@ QIcon iconOfKind(VolumeKind kind)
 }
 
 } // namespace
-
-std::string currentDirectory()
-{
-    std::vector<char> buffer(4096);
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE)
-            raiseIoError(errno);
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
-}
 
 void changeDirectory(const std::string &path)
 {
@@ -336,25 +309,19 @@ void TDirectoryListBox::rebuildLines()
     addLine("/", "/", QStyle::SP_DirOpenIcon, 0);
     if (directory_.empty())
         return;
-    std::string path;
+    std::string path = "/";
     int depth = 0;
-    std::size_t begin = 1;
-    while (begin < directory_.size()) {
-        const std::size_t end = std::min(directory_.find('/', begin), directory_.size());
-        const std::string name = directory_.substr(begin, end - begin);
-        path += "/" + name;
-        if (!name.empty())
-            addLine(path, name, QStyle::SP_DirOpenIcon, ++depth);
-        begin = end + 1;
+    for (const std::string &name : pathComponents(directory_)) {
+        path = joinPath(path, name);
+        addLine(path, name, QStyle::SP_DirOpenIcon, ++depth);
     }
     const int current = lines->count() - 1;
     QFont bold = lines->font();
     bold.setBold(true);
     lines->item(current)->setFont(bold);
 
-    const std::string parent = directory_ == "/" ? "" : directory_;
     for (const std::string &name : subFoldersOf(directory_))
-        addLine(parent + "/" + name, name, QStyle::SP_DirClosedIcon, depth + 1);
+        addLine(joinPath(directory_, name), name, QStyle::SP_DirClosedIcon, depth + 1);
     lines->setCurrentRow(current);
 }
 

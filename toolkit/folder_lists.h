@@ -93,8 +93,6 @@ private:
     std::string drive_;
 };
 
-// The process's current directory as the system reports it.
-std::string currentDirectory();
 // Changes the current directory; raises EInOutError on failure.
 void changeDirectory(const std::string &path);
 

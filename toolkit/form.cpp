@@ -1,8 +1,8 @@
 #include "toolkit/form.h"
 
 #include "toolkit/application.h"
+#include "toolkit/colors.h"
 #include "toolkit/desktop_hints.h"
-#include "toolkit/label.h"
 #include "toolkit/text.h"
 
 #include <QCloseEvent>
@@ -31,8 +31,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        painter.fillRect(event->rect(), QColor(redOf(form_->Color()), greenOf(form_->Color()),
-                                               blueOf(form_->Color())));
+        painter.fillRect(event->rect(), toQColor(form_->Color()));
         form_->PaintControls(painter, event->rect());
     }
     void mousePressEvent(QMouseEvent *event) override
@@ -82,6 +81,11 @@ QWidget *TForm::Handle() const
     return widget_.get();
 }
 
+bool TForm::isMainForm() const
+{
+    return Application && Application->MainForm() == this;
+}
+
 void TForm::setDesign(const std::string &caption, int clientWidth, int clientHeight, TColor color,
                       TFormBorderStyle borderStyle)
 {
@@ -89,11 +93,10 @@ void TForm::setDesign(const std::string &caption, int clientWidth, int clientHei
     clientHeight_ = clientHeight;
     color_ = color;
     borderStyle_ = borderStyle;
-    const bool isMain = Application && Application->MainForm() == this;
     if (borderStyle == bsNone) {
         // A dialog is kept transient for the main window by Qt under X11, so
         // window managers stack it over the main window and iconify it with it.
-        widget_->setWindowFlags((isMain ? Qt::Window : Qt::Dialog) | Qt::FramelessWindowHint);
+        widget_->setWindowFlags((isMainForm() ? Qt::Window : Qt::Dialog) | Qt::FramelessWindowHint);
     } else {
         // Not Qt::Tool: Qt makes a tool window transient (for the main window
         // or the program's group), and a window manager such as openbox then
@@ -110,8 +113,7 @@ void TForm::SetCaption(const std::string &caption)
 {
     caption_ = caption;
     // The main window's title is the program's name on its task-bar entry.
-    const bool isMain = Application && Application->MainForm() == this;
-    widget_->setWindowTitle(isMain ? toDisplay(Application->Title) : toDisplay(caption));
+    widget_->setWindowTitle(isMainForm() ? toDisplay(Application->Title) : toDisplay(caption));
 }
 
 void TForm::registerControl(std::unique_ptr<TControl> control)
@@ -187,7 +189,7 @@ void TForm::SetVisible(bool visible)
 {
     if (visible) {
         placeOnFirstShow();
-        if (!widget_->isVisible() && Application && Application->MainForm() != this)
+        if (!widget_->isVisible() && Application && !isMainForm())
             DesktopHints::keepOffTaskBar(widget_.get()); // the program has one entry: the main window's
         widget_->show();
     } else {
@@ -220,7 +222,7 @@ void TForm::SetEnabled(bool enabled)
 
 void TForm::Close()
 {
-    if (Application && Application->MainForm() == this)
+    if (isMainForm())
         Application->Terminate();
     else
         Hide();

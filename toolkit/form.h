@@ -76,6 +76,7 @@ public:
 
 private:
     friend class TApplication;
+    bool isMainForm() const;
     void registerControl(std::unique_ptr<TControl> control);
     void placeOnFirstShow();
     QPoint centredOrigin(int width, int height) const;

@@ -1,11 +1,11 @@
 #include "toolkit/label.h"
 
+#include "toolkit/colors.h"
 #include "toolkit/form.h"
 #include "toolkit/text.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -44,11 +44,6 @@ std::vector<DrawnLine> drawnLines(const QString &caption)
         }
     }
     return lines;
-}
-
-QColor toQColor(TColor color)
-{
-    return QColor(redOf(color), greenOf(color), blueOf(color));
 }
 
 } // namespace
@@ -98,7 +93,7 @@ bool TLabel::adjustSize()
     const TRect fitted{Left(), Top(), width, int(lines.size()) * metrics.height()};
     if (fitted == BoundsRect())
         return false;
-    TControl::SetBounds(fitted);
+    SetBounds(fitted);
     return true;
 }
 
@@ -177,84 +172,4 @@ void TLabel::Paint(QPainter &painter)
         drawAt(1, 1, DisabledHighlight);
         drawAt(0, 0, DisabledShadow);
     }
-}
-
-namespace {
-
-// A window of this device pixel ratio or more shows a picture's double-size
-// version where the resources hold one: drawn at half its pixel size, its
-// edges stay sharp where the design-size picture would be scaled up.
-constexpr qreal DoubleSizeFromRatio = 1.5;
-constexpr qreal DoubleSize = 2;
-
-// ":/assets/main.png" -> ":/assets/main@2x.png"
-QString doubleSizeSource(const QString &source)
-{
-    const qsizetype dot = source.lastIndexOf(u'.');
-    const qsizetype end = dot > source.lastIndexOf(u'/') ? dot : source.size();
-    return source.first(end) + QStringLiteral("@2x") + source.sliced(end);
-}
-
-} // namespace
-
-TImage::TImage(TForm *owner, const ComponentProps &props)
-    : TGraphicControl(owner, props)
-    , source_(QString::fromStdString(props.caption))
-    , center_(props.center)
-{
-}
-
-const QImage &TImage::Picture() const
-{
-    if (!loaded_ && !source_.isEmpty())
-        picture_ = loadForWindow();
-    loaded_ = true;
-    return picture_;
-}
-
-bool TImage::windowWantsDoubleSize() const
-{
-    return owner_->Handle()->devicePixelRatioF() >= DoubleSizeFromRatio;
-}
-
-// Chosen once, for the window's screen at the first paint. A window moved to
-// a screen of another ratio still shows its picture at the design size, only
-// less sharp than the other picture would be there.
-QImage TImage::loadForWindow() const
-{
-    QImage picture;
-    qreal ratio = 1;
-    if (windowWantsDoubleSize() && picture.load(doubleSizeSource(source_)))
-        ratio = DoubleSize;
-    else if (!picture.load(source_))
-        return {};
-    // Converted once to the format windows are drawn in: a palette picture
-    // would otherwise be converted at every paint, on Qt's worker threads.
-    picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    // Drawn at its design size, whatever its pixel count.
-    picture.setDevicePixelRatio(ratio);
-    return picture;
-}
-
-TRect TImage::PictureRect() const
-{
-    const QSize size = Picture().deviceIndependentSize().toSize();
-    if (!center_)
-        return {Left(), Top(), size.width(), size.height()};
-    return {Left() + (Width() - size.width()) / 2, Top() + (Height() - size.height()) / 2, size.width(),
-            size.height()};
-}
-
-void TImage::Paint(QPainter &painter)
-{
-    const QImage &picture = Picture();
-    if (picture.isNull())
-        return;
-    const TRect drawn = PictureRect();
-    const QPoint at(drawn.Left - Left(), drawn.Top - Top());
-    // Where the window's ratio is not the picture's (1.25, 1.5), Qt scales
-    // the picture: smoothly, or its lines come out uneven.
-    if (picture.devicePixelRatio() != painter.device()->devicePixelRatioF())
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(at, picture);
 }

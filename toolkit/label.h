@@ -3,7 +3,6 @@
 #include "toolkit/control.h"
 
 #include <QFont>
-#include <QImage>
 #include <QStaticText>
 #include <optional>
 #include <vector>
@@ -18,13 +17,8 @@ public:
     const std::string &Caption() const { return caption_; }
     void SetCaption(const std::string &caption);
 
-    const TFont &Font() const { return font_; }
     TColor FontColor() const { return font_.Color; }
     void SetFontColor(TColor color); // the same colour again repaints nothing
-
-    TAlignment Alignment() const { return alignment_; }
-    bool AutoSize() const { return autoSize_; }
-    bool Transparent() const { return transparent_; }
 
     // Where the caption is drawn, in the form's coordinates: the lines'
     // extent as aligned in the label, clipped to it.
@@ -60,31 +54,4 @@ private:
     TAlignment alignment_;
     bool autoSize_;
     bool transparent_;
-};
-
-// A picture from the program's resources, drawn at its own size at the
-// control's top left or centred in it, never stretched. On a window of
-// device pixel ratio 1.5 or more it is the resource's double-size version,
-// NAME@2x.png beside NAME.png, where there is one, drawn at the same size.
-class TImage : public TGraphicControl {
-public:
-    TImage(TForm *owner, const ComponentProps &props);
-
-    // Read on first use: the pictures of windows that stay hidden are never
-    // decoded, which keeps start-up short. Its device pixel ratio is 2 for
-    // the double-size version.
-    const QImage &Picture() const;
-    // Where the picture is drawn, in the form's coordinates and the design's
-    // pixels.
-    TRect PictureRect() const;
-    void Paint(QPainter &painter) override;
-
-private:
-    bool windowWantsDoubleSize() const;
-    QImage loadForWindow() const;
-
-    QString source_;
-    mutable QImage picture_;
-    mutable bool loaded_ = false;
-    bool center_;
 };

@@ -1,16 +1,56 @@
 #include "toolkit/paths.h"
 
-#include <algorithm>
+#include "toolkit/io_error.h"
 
-std::vector<std::string> pathComponents(const std::string &relativePath)
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+std::vector<std::string> pathComponents(const std::string &path)
 {
     std::vector<std::string> components;
-    for (std::size_t begin = 0; begin <= relativePath.size();) {
-        const std::size_t end = std::min(relativePath.find('/', begin), relativePath.size());
-        std::string name = relativePath.substr(begin, end - begin);
+    for (std::size_t begin = 0; begin <= path.size();) {
+        const std::size_t end = std::min(path.find('/', begin), path.size());
+        std::string name = path.substr(begin, end - begin);
         if (!name.empty() && name != ".")
             components.push_back(std::move(name));
         begin = end + 1;
     }
     return components;
+}
+
+std::string joinPath(const std::string &folder, const std::string &name)
+{
+    if (folder.empty() || folder.ends_with('/'))
+        return folder + name;
+    return folder + "/" + name;
+}
+
+std::string parentOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string fileNameOf(const std::string &path)
+{
+    return path.substr(path.rfind('/') + 1); // npos + 1 is 0: a bare name whole
+}
+
+std::string currentDirectory()
+{
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            raiseIoError(errno);
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+std::string absolutePath(const std::string &path)
+{
+    return path.starts_with('/') ? path : joinPath(currentDirectory(), path);
 }

@@ -16,10 +16,6 @@ inline constexpr TColor clWindowText = clBlack;
 // Marks a colour that was not given, so the control keeps its platform look.
 inline constexpr TColor clDefault = 0xFF000000;
 
-constexpr int redOf(TColor c) { return int(c & 0xFF); }
-constexpr int greenOf(TColor c) { return int((c >> 8) & 0xFF); }
-constexpr int blueOf(TColor c) { return int((c >> 16) & 0xFF); }
-
 enum class TAlignment { taLeftJustify, taCenter, taRightJustify };
 using enum TAlignment;
 
@@ -29,7 +25,7 @@ using enum TFormBorderStyle;
 enum class TModalResult { mrNone, mrOk, mrCancel };
 using enum TModalResult;
 
-enum class TMsgIcon { Stop, Warning, Information, Question };
+enum class TMsgIcon { Stop, Question };
 enum class TMsgButtons { Ok, OkCancel };
 
 // Which code page a font shows single-byte text in: the Windows one, or the

@@ -1,6 +1,7 @@
 #include "toolkit/windowed.h"
 
 #include "toolkit/code_page_437.h"
+#include "toolkit/colors.h"
 #include "toolkit/form.h"
 #include "toolkit/text.h"
 
@@ -62,8 +63,7 @@ QWidget *TMemo::MakeWidget()
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor->setTabStopDistance(8 * QFontMetricsF(editor->font()).horizontalAdvance(u' '));
     QPalette palette = editor->palette();
-    const QColor text(redOf(font_.Color), greenOf(font_.Color), blueOf(font_.Color));
-    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Text, toQColor(font_.Color));
     editor->setPalette(palette);
     return editor;
 }

@@ -5,6 +5,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
 #include "toolkit/folder_lists.h"
+#include "toolkit/paths.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

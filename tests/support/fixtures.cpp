@@ -1,7 +1,7 @@
 #include "tests/support/fixtures.h"
 
 #include "app/window_set.h"
-#include "toolkit/folder_lists.h"
+#include "toolkit/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +79,7 @@ QPoint centreOf(const TControl *control)
     return {control->Left() + control->Width() / 2, control->Top() + control->Height() / 2};
 }
 
-void moveTo(TForm *form, QPoint pos, Qt::MouseButtons)
+void moveTo(TForm *form, QPoint pos)
 {
     QTest::mouseMove(windowOf(form), pos);
 }

@@ -59,7 +59,7 @@ public:
 QWindow *windowOf(TForm *form);
 void showAndWait(TForm *form);
 QPoint centreOf(const TControl *control);
-void moveTo(TForm *form, QPoint pos, Qt::MouseButtons held = Qt::NoButton);
+void moveTo(TForm *form, QPoint pos);
 void press(TForm *form, QPoint pos, Qt::MouseButton button = Qt::LeftButton);
 void release(TForm *form, QPoint pos, Qt::MouseButton button = Qt::LeftButton);
 void click(TForm *form, QPoint pos);

@@ -2,6 +2,7 @@
 
 #include "toolkit/folder_lists.h"
 #include "toolkit/form.h"
+#include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/windowed.h"
 

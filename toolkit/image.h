@@ -1,0 +1,33 @@
+#pragma once
+
+#include "toolkit/control.h"
+
+#include <QImage>
+#include <QString>
+
+// A picture from the program's resources, drawn at its own size at the
+// control's top left or centred in it, never stretched. On a window of
+// device pixel ratio 1.5 or more it is the resource's double-size version,
+// NAME@2x.png beside NAME.png, where there is one, drawn at the same size.
+class TImage : public TGraphicControl {
+public:
+    TImage(TForm *owner, const ComponentProps &props);
+
+    // Read on first use: the pictures of windows that stay hidden are never
+    // decoded, which keeps start-up short. Its device pixel ratio is 2 for
+    // the double-size version.
+    const QImage &Picture() const;
+    // Where the picture is drawn, in the form's coordinates and the design's
+    // pixels.
+    TRect PictureRect() const;
+    void Paint(QPainter &painter) override;
+
+private:
+    bool windowWantsDoubleSize() const;
+    QImage loadForWindow() const;
+
+    QString source_;
+    mutable QImage picture_;
+    mutable bool loaded_ = false;
+    bool center_;
+};
