@@ -1,5 +1,6 @@
 #include "toolkit/application.h"
 
+#include "toolkit/session_end.h"
 #include "toolkit/text.h"
 
 #include <QApplication>
@@ -202,4 +203,17 @@ void TApplication::CallHandler(const TNotifyEvent &handler, TObject *sender)
     } catch (...) {
         ShowException(std::runtime_error("Unknown exception"));
     }
+}
+
+void EndProgramOnSessionEnd()
+{
+    EndProgramOnSessionEnd(SessionEndActions{
+        .loopMayEnd = [] { return Application && !Application->InHandler(); },
+        .endLoop = [] { Application->Terminate(); },
+        .closeMessageBoxes =
+            [] {
+                if (Application)
+                    Application->CloseMessageBoxes();
+            },
+    });
 }

@@ -1,7 +1,5 @@
 #include "toolkit/session_end.h"
 
-#include "toolkit/application.h"
-
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cerrno>
@@ -16,6 +14,7 @@ int signalPipe[2] = {-1, -1};
 int deferrals = 0;
 int notedSignal = 0;
 SessionEndSeam *endSeam = nullptr;
+SessionEndActions loopActions;
 
 extern "C" void noteSessionEnd(int signal)
 {
@@ -30,16 +29,15 @@ void endProgram(int signal)
 {
     // Back in the event loop the program ends as from its main window: the
     // windows are destroyed and main() returns 0.
-    if (Application && !Application->InHandler()) {
-        Application->Terminate();
+    if (loopActions.loopMayEnd()) {
+        loopActions.endLoop();
         return;
     }
     // Deferred work must not be cut off: it is told at its next chance, and
     // nothing may wait for a user's answer meanwhile.
     if (deferrals > 0) {
         notedSignal = signal;
-        if (Application)
-            Application->CloseMessageBoxes();
+        loopActions.closeMessageBoxes();
         return;
     }
     // Any other handler (a message box) has nothing to leave half done, and
@@ -56,10 +54,11 @@ void readSignals()
 
 } // namespace
 
-void EndProgramOnSessionEnd()
+void EndProgramOnSessionEnd(SessionEndActions actions)
 {
     if (signalPipe[0] != -1)
         return;
+    loopActions = std::move(actions);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
     ::fcntl(signalPipe[0], F_SETFL, O_NONBLOCK);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The end of the session: SIGTERM (log-off, shutdown), SIGHUP (the terminal
 // or session went away) or SIGINT. The signal handler only writes the
 // signal's number to a pipe; the event loop reads it. Call once, after the
@@ -10,7 +12,15 @@
 // that must not be left half done holds a SessionEndDeferral: then the
 // signal is only noted and every message box up is closed as by Escape; the
 // work stops at its next chance, cleans up and calls EndProgramForSessionEnd().
-void EndProgramOnSessionEnd();
+//
+// What the event loop's owner does meanwhile is given by it: whether the loop
+// may end now (no handler runs), ending it, and closing the message boxes.
+struct SessionEndActions {
+    std::function<bool()> loopMayEnd;
+    std::function<void()> endLoop;
+    std::function<void()> closeMessageBoxes;
+};
+void EndProgramOnSessionEnd(SessionEndActions actions);
 
 // Held while work runs that a session end must stop rather than cut off.
 class SessionEndDeferral {
