@@ -4,17 +4,20 @@
 # With a display the installer runs in the foreground. Without one it walks
 # the whole install on a private Xvfb server with openbox, saving each window
 # as a PNG and a contact sheet of them all to build/demo/screens/.
+#   ./run.sh [DEMO_FOLDER]   (default build/demo; the windows show its path,
+#                             so docs/walkthrough.png is made in a neutral one)
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
+demo=${1:-build/demo}
 
 ./scripts/setup.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
-./scripts/make_demo.sh build/demo >/dev/null
-./scripts/make_release.sh build/demo >/dev/null
+./scripts/make_demo.sh "$demo" >/dev/null
+./scripts/make_release.sh "$demo" >/dev/null
 
-demo="$root/build/demo"
+demo=$(cd "$demo" && pwd)
 installer="$demo/installer"
 cd "$demo"
 
