@@ -6,8 +6,9 @@
 # Conventions: a test that cannot do its work here calls desktop_skip (exit
 # 77, which CTest shows as skipped); desktop_fail saves a screenshot of the
 # screen to $DESKTOP_ARTIFACTS before it fails the test. Every wait polls a
-# condition until a deadline (desktop_poll, desktop_wait_until), as Qt Test's
-# QTRY_VERIFY does: no step sleeps a fixed time and hopes.
+# condition until a deadline (desktop_poll, desktop_wait_until,
+# desktop_check_within), as Qt Test's QTRY_VERIFY does: no step sleeps a fixed
+# time and hopes.
 
 set -euo pipefail
 
@@ -136,11 +137,12 @@ desktop_start_installer() { # DIR [PROGRAM]
   INSTALLER_PID=$!
 }
 
-# Waits for the installer to end and sets EXIT_CODE to its exit code. Not
-# to be called in a subshell: only this shell can wait for its child.
 installer_ended() {
   ! kill -0 "$INSTALLER_PID" 2>/dev/null
 }
+
+# Waits for the installer to end and sets EXIT_CODE to its exit code. Not
+# to be called in a subshell: only this shell can wait for its child.
 desktop_wait_exit() { # [TIMEOUT_SECONDS]
   EXIT_CODE=0
   desktop_wait_until "${1:-10}" "the installer did not end" installer_ended

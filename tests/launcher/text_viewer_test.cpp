@@ -21,7 +21,7 @@ class TextViewerTest : public WindowTest {
 
     void startWith(const std::string &infoName, const QByteArray &infoBytes)
     {
-        writeSettings({.informationFile = infoName, .descriptionFile = "file_id.diz"});
+        writeSettings({.informationFile = infoName});
         if (!infoName.empty() && !infoBytes.isNull())
             release->write(infoName, infoBytes.toStdString());
         release->write("file_id.diz", "DIZ\r\n");
