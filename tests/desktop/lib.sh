@@ -185,6 +185,18 @@ desktop_geometry() { # WINDOW
   HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
 }
 
+# Qt takes two presses near one spot within its double-click time (400 ms
+# where the desktop sets none) for a double-click, and the second press of
+# one clicks no link: a click there waits until the one before is further
+# back, as a user's next click is.
+DESKTOP_DOUBLE_CLICK_MICROSECONDS=500000
+DESKTOP_LAST_CLICK=(-100 -100 0) # screen X, Y and time in microseconds
+apart_from_last_click() { # SCREEN_X SCREEN_Y
+  local dx=$(($1 - DESKTOP_LAST_CLICK[0])) dy=$(($2 - DESKTOP_LAST_CLICK[1]))
+  ((dx * dx + dy * dy >= 100)) \
+    || ((${EPOCHREALTIME//[!0-9]/} - DESKTOP_LAST_CLICK[2] >= DESKTOP_DOUBLE_CLICK_MICROSECONDS))
+}
+
 # A left click at client coordinates of a window, with the pointer moved
 # there first as a user's hand would.
 desktop_click() { # WINDOW X Y
@@ -194,9 +206,11 @@ desktop_click() { # WINDOW X Y
   if [ "$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd,)" != "$x,$y" ]; then
     xdotool mousemove --sync "$x" "$y"
   fi
+  desktop_wait_until 1 "the click before at $x,$y stays too near" apart_from_last_click "$x" "$y"
   # The program takes the move before the click: the X server delivers a
   # client's events in order. What the click leads to, callers wait for.
   xdotool click 1
+  DESKTOP_LAST_CLICK=("$x" "$y" "${EPOCHREALTIME//[!0-9]/}")
 }
 
 # The pixel of the screen at client coordinates of a window, as "r,g,b".
