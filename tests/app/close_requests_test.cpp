@@ -4,8 +4,8 @@
 #include "launcher/credits_window.h"
 #include "launcher/main_window.h"
 #include "launcher/text_viewer.h"
-#include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/window_test.h"
 
 #include <QTest>
 #include <QWidget>
@@ -13,7 +13,7 @@
 // A close request from the window manager (close button, Alt+F4, a task bar)
 // never leaves the program without an enabled window to go on from: each
 // window takes it as its own way back.
-class CloseRequestsTest : public QObject {
+class CloseRequestsTest : public WindowTest {
     Q_OBJECT
 
     static TForm *formNumber(int n)
@@ -72,12 +72,10 @@ private slots:
         QFETCH(int, closed);
         QFETCH(QList<int>, shownAfter);
         QFETCH(bool, mainEnabledAfter);
-        ScratchFolder folder;
         // The archive is missing: a run fails at its open.
-        folder.write("install.ini", "Title\r\nSub\r\ninfo.nfo\r\nfile_id.diz\r\nGame\r\nmissing.rar\r\n");
-        folder.write("info.nfo", "INFO\r\n");
-        WindowSet windows;
-        showAndWait(Form1);
+        writeSettings({.archive = "missing.rar"});
+        release->write("info.nfo", "INFO\r\n");
+        startAtMainWindow();
         for (const QString &name : clicks)
             click(link(name));
         QVERIFY(formNumber(closed)->Visible());

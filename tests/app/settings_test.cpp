@@ -1,14 +1,14 @@
 #include "app/settings.h"
 #include "destination/new_folder_dialog.h"
 #include "launcher/main_window.h"
-#include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/window_test.h"
 
 #include <QTest>
 
 using Captions = QStringList; // Label1, Label2, Label5, Label6, Label7 and the archive's name
 
-class SettingsTest : public QObject {
+class SettingsTest : public WindowTest {
     Q_OBJECT
 
     static Captions shownCaptions()
@@ -51,13 +51,12 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(Captions, captions);
         QFETCH(QString, archive);
-        ScratchFolder folder;
-        folder.write("install.ini", file.toStdString());
-        WindowSet windows;
+        release->write("install.ini", file.toStdString());
+        createWindows();
 
-        QVERIFY(windows.boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
         QCOMPARE(shownCaptions(), captions);
-        const std::string basePath = folder.path() + "/";
+        const std::string basePath = release->path() + "/";
         QCOMPARE(Form1->Label9->Caption(), basePath);
         QCOMPARE(Form1->Label8->Caption(), basePath + archive.toStdString());
         QCOMPARE(QString::fromStdString(Form3->Edit1->Text()), captions[4]);
@@ -75,23 +74,16 @@ private slots:
     {
         QFETCH(bool, asFolder);
         QFETCH(QString, report);
-        ScratchFolder folder;
         if (asFolder)
-            folder.makeFolder("install.ini");
-        {
-            WindowSet windows;
-            QCOMPARE(windows.boxes.shown.size(), std::size_t(1));
-            const ShownMessageBox &box = windows.boxes.shown[0];
-            QCOMPARE(QString::fromStdString(box.caption), QString("Installer"));
-            QCOMPARE(QString::fromStdString(box.text), report);
-            QVERIFY(box.icon == TMsgIcon::Stop);
-            QVERIFY(!Form1->Visible()); // the report came during creation, before the loop shows it
+            release->makeFolder("install.ini");
+        createWindows();
+        QCOMPARE(windows->boxes.shown, ShownBoxes{errorReport(report.toStdString())});
+        QVERIFY(!Form1->Visible()); // the report came during creation, before the loop shows it
 
-            QCOMPARE(shownCaptions(), (Captions{"TITLEMAIN", "TITLESUB", "quenvale.nfo", "file_id.diz", "Label7"}));
-            QCOMPARE(Form1->Label8->Caption(), std::string("Label8"));
-            QCOMPARE(Form1->Label9->Caption(), std::string("Label9"));
-            QCOMPARE(Form3->Edit1->Text(), std::string("Label7"));
-        }
+        QCOMPARE(shownCaptions(), (Captions{"TITLEMAIN", "TITLESUB", "quenvale.nfo", "file_id.diz", "Label7"}));
+        QCOMPARE(Form1->Label8->Caption(), std::string("Label8"));
+        QCOMPARE(Form1->Label9->Caption(), std::string("Label9"));
+        QCOMPARE(Form3->Edit1->Text(), std::string("Label7"));
     }
 
     void theBasePathHasOneSeparatorAlways_data()

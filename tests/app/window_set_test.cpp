@@ -4,8 +4,8 @@
 #include "launcher/credits_window.h"
 #include "launcher/main_window.h"
 #include "launcher/text_viewer.h"
-#include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/window_test.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <unistd.h>
 
-class WindowSetTest : public QObject {
+class WindowSetTest : public WindowTest {
     Q_OBJECT
 
     static TForm *formNumber(int n)
@@ -41,9 +41,8 @@ private slots:
         QFETCH(int, number);
         QFETCH(QSize, client);
         QFETCH(bool, skinned);
-        ScratchFolder folder;
-        folder.write("install.ini", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n");
-        WindowSet windows;
+        writeSettings();
+        createWindows();
 
         TForm *form = formNumber(number);
         QCOMPARE(Application->MainForm(), static_cast<TForm *>(Form1));
@@ -67,15 +66,12 @@ private slots:
     // handler, and start-up goes on as without a settings file.
     void aRemovedStartupFolderIsReportedAndStartupGoesOn()
     {
-        ScratchFolder folder;
-        folder.makeFolder("gone");
-        QCOMPARE(::chdir(folder.file("gone").c_str()), 0);
-        QCOMPARE(::rmdir(folder.file("gone").c_str()), 0);
-        WindowSet windows;
+        release->makeFolder("gone");
+        QCOMPARE(::chdir(release->file("gone").c_str()), 0);
+        QCOMPARE(::rmdir(release->file("gone").c_str()), 0);
+        createWindows();
 
-        QCOMPARE(windows.boxes.shown.size(), std::size_t(1));
-        QCOMPARE(windows.boxes.shown[0].text, std::string("File not found."));
-        QCOMPARE(windows.boxes.shown[0].caption, std::string("Installer"));
+        QCOMPARE(windows->boxes.shown, ShownBoxes{errorReport("File not found.")});
         QVERIFY(!Form1->Visible());
         QCOMPARE(Form1->Label1->Caption(), std::string("TITLEMAIN"));
         QCOMPARE(Form1->Label8->Caption(), std::string("Label8"));
@@ -96,9 +92,8 @@ private slots:
 
     void runShowsOnlyTheMainWindowAndEndsWithIt()
     {
-        ScratchFolder folder;
-        folder.write("install.ini", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n");
-        WindowSet windows;
+        writeSettings();
+        createWindows();
         bool othersHidden = false;
         QMetaObject::invokeMethod(
             qApp,

@@ -54,8 +54,39 @@ held_by_reference() { # WRITTEN REFERENCE
   done < <(cd "$1" && find . -type f -print0)
 }
 
+# "extract" on the progress window, as the window's layout places it: its
+# caption is black while it is enabled, grey once the click has started the run.
+EXTRACT_LINK_BOX="176 94 38 14"
+extract_enabled() { # WINDOW
+  # shellcheck disable=SC2086
+  desktop_region_shows "$1" $EXTRACT_LINK_BOX 0,0,0
+}
+
+# Whether the installer holds a volume of the set in DIR open.
+holds_volume() { # DIR
+  local fd
+  for fd in "/proc/$INSTALLER_PID/fd/"*; do
+    [[ $(readlink "$fd" 2>/dev/null) == "$1"/game.part*.rar ]] && return 0
+  done
+  return 1
+}
+
+# The run is over, however it ended: its window gone, or "extract" greyed by
+# the click and no volume of the set held open at two looks in a row. The
+# run closes the archive when it stops; two looks are past any moment between
+# two volumes.
+run_over() { # WINDOW DIR
+  no_visible_window "$PROGRESS_TITLE" && return 0
+  if extract_enabled "$1" || holds_volume "$2"; then
+    LOOKS_WITHOUT_VOLUME=0
+    return 1
+  fi
+  LOOKS_WITHOUT_VOLUME=$((LOOKS_WITHOUT_VOLUME + 1))
+  [ "$LOOKS_WITHOUT_VOLUME" -ge 2 ]
+}
+
 check_row() { # NAME SET VOLUME OFFSET UNRAR_VERDICT
-  local name=$1 dir=$DESKTOP_WORK/row verdict
+  local name=$1 dir=$DESKTOP_WORK/row verdict progress
   damaged_copy "$dir" "$2" "$3" "$4"
   verdict=fails
   unrar t -y -inul "$dir/game.part1.rar" </dev/null && verdict=passes
@@ -66,14 +97,18 @@ check_row() { # NAME SET VOLUME OFFSET UNRAR_VERDICT
 
   desktop_start_installer "$dir" "$program"
   MAIN=$(desktop_window "$MAIN_TITLE" 15)
-  desktop_extract_into_new_folder
+  desktop_open_progress_in_new_folder
+  progress=$(desktop_window "$PROGRESS_TITLE")
+  desktop_wait_until 10 "$name: \"extract\" drawn on the progress window" extract_enabled "$progress"
+  # shellcheck disable=SC2086
+  desktop_click "$progress" $LINK_EXTRACT
   if [ "$verdict" = passes ]; then
     desktop_window_gone "$PROGRESS_TITLE" 60
     desktop_check "$name: unrar t passes; the install equals unrar's, byte for byte" \
       diff -r "$DESKTOP_WORK/reference" "$dir/Game"
   else
-    # The set is small: a run that would end has ended long before.
-    sleep 2
+    LOOKS_WITHOUT_VOLUME=0
+    desktop_wait_until 60 "$name: the run did not end" run_over "$progress" "$dir"
     desktop_check "$name: unrar t fails; the progress window stays with the run's message" \
       xdotool search --onlyvisible --name "$PROGRESS_TITLE"
     desktop_check "$name: unrar t fails; the run stopped, having written only what unrar x writes" \

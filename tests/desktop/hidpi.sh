@@ -60,23 +60,26 @@ percent_off() { # PICTURE PICTURE
   echo $((100 * count / size))
 }
 
+# Grabs the window's region into SHOWN and sets OFF to its percent off the
+# 2x picture's in SHARP; true when they agree.
+shows_sharp() { # WINDOW X Y WIDTH HEIGHT
+  grab_picture_region "$1" "${@:2:4}" "$SHOWN"
+  OFF=$(percent_off "$SHOWN" "$SHARP")
+  [ "$OFF" -le 1 ]
+}
+
 # Waits for the window to show the 2x picture's region (it may not have
 # painted yet), then holds it to it and to the design-size one scaled up.
 check_sharp() { # WINDOW PICTURE X Y WIDTH HEIGHT
-  local window=$1 name=$2 region=("${@:3:4}") shown=$DESKTOP_WORK/shown.png off
-  picture_region "$PICTURES/$name@2x.png" "${region[@]}" "$DESKTOP_WORK/sharp.png"
-  local deadline=$((SECONDS + 5))
-  while :; do
-    grab_picture_region "$window" "${region[@]}" "$shown"
-    off=$(percent_off "$shown" "$DESKTOP_WORK/sharp.png")
-    [ "$off" -le 1 ] || [ "$SECONDS" -ge "$deadline" ] && break
-    sleep 0.1
-  done
-  desktop_check "$name at ratio 2 shows $name@2x.png pixel for pixel ($off% off)" test "$off" -le 1
+  local window=$1 name=$2 region=("${@:3:4}") off
+  SHOWN=$DESKTOP_WORK/shown.png SHARP=$DESKTOP_WORK/sharp.png
+  picture_region "$PICTURES/$name@2x.png" "${region[@]}" "$SHARP"
+  desktop_poll 5 shows_sharp "$window" "${region[@]}" || true
+  desktop_check "$name at ratio 2 shows $name@2x.png pixel for pixel ($OFF% off)" test "$OFF" -le 1
   local filter
   for filter in point triangle; do
     picture_region "$PICTURES/$name.png" "${region[@]}" "$DESKTOP_WORK/scaled.png" "$filter"
-    off=$(percent_off "$shown" "$DESKTOP_WORK/scaled.png")
+    off=$(percent_off "$SHOWN" "$DESKTOP_WORK/scaled.png")
     desktop_check "$name at ratio 2 is not $name.png scaled up ($filter, $off% off)" test "$off" -ge 5
   done
 }

@@ -5,7 +5,10 @@
 #
 # Conventions: a test that cannot do its work here calls desktop_skip (exit
 # 77, which CTest shows as skipped); desktop_fail saves a screenshot of the
-# screen to $DESKTOP_ARTIFACTS before it fails the test.
+# screen to $DESKTOP_ARTIFACTS before it fails the test. Every wait polls a
+# condition until a deadline (desktop_poll, desktop_wait_until,
+# desktop_check_within), as Qt Test's QTRY_VERIFY does: no step sleeps a fixed
+# time and hopes.
 
 set -euo pipefail
 
@@ -52,6 +55,29 @@ desktop_cleanup() {
 }
 trap desktop_cleanup EXIT
 
+# The pause between two tries of a condition, in seconds.
+DESKTOP_POLL=${DESKTOP_POLL:-0.05}
+
+# Tries COMMAND until it succeeds, for up to TIMEOUT whole seconds of wall
+# time; returns whether it did. The command runs in this shell and may set
+# variables for the caller.
+desktop_poll() { # TIMEOUT_SECONDS COMMAND...
+  # Microseconds: EPOCHREALTIME without its decimal point.
+  local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
+  shift
+  until "$@"; do
+    ((${EPOCHREALTIME//[!0-9]/} < deadline)) || return 1
+    sleep "$DESKTOP_POLL"
+  done
+}
+
+# As desktop_poll, and fails the test with DESCRIPTION when time runs out.
+desktop_wait_until() { # TIMEOUT_SECONDS DESCRIPTION COMMAND...
+  local timeout=$1 description=$2
+  shift 2
+  desktop_poll "$timeout" "$@" || desktop_fail "$description (within $timeout s)"
+}
+
 # Starts Xvfb on the first free display from $1 (default 100) and openbox on
 # it, and exports DISPLAY. -noreset: without it the server resets whenever its
 # last client leaves, and a client connecting in that moment is refused.
@@ -62,11 +88,7 @@ desktop_start() { # [FIRST_DISPLAY]
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 1280x800x24 -noreset -nolisten tcp >"$DESKTOP_WORK/xvfb.log" 2>&1 &
     pid=$!
-    for _ in $(seq 100); do
-      [ -S "/tmp/.X11-unix/X$n" ] && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.05
-    done
+    desktop_poll 5 x_server_settled "$n" "$pid" || true
     if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$pid" 2>/dev/null; then
       DESKTOP_PIDS+=("$pid")
       export DISPLAY=":$n"
@@ -80,15 +102,21 @@ desktop_start() { # [FIRST_DISPLAY]
   desktop_fail "no free display for Xvfb"
 }
 
+# Whether Xvfb PID has settled on display N: it listens there, or it ended
+# (the display was taken after all).
+x_server_settled() { # N PID
+  [ -S "/tmp/.X11-unix/X$1" ] || ! kill -0 "$2" 2>/dev/null
+}
+
+# The window manager is up once it has set its check window on the root.
+window_manager_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
 desktop_start_window_manager() {
   openbox --sm-disable >"$DESKTOP_WORK/openbox.log" 2>&1 &
   DESKTOP_PIDS+=("$!")
-  # The window manager is up once it has set its check window on the root.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.05
-  done
-  desktop_fail "openbox did not start"
+  desktop_wait_until 5 "openbox did not start" window_manager_running
 }
 
 # A release folder made by the real release command from the demo release's
@@ -109,38 +137,40 @@ desktop_start_installer() { # DIR [PROGRAM]
   INSTALLER_PID=$!
 }
 
+installer_ended() {
+  ! kill -0 "$INSTALLER_PID" 2>/dev/null
+}
+
 # Waits for the installer to end and sets EXIT_CODE to its exit code. Not
 # to be called in a subshell: only this shell can wait for its child.
 desktop_wait_exit() { # [TIMEOUT_SECONDS]
   EXIT_CODE=0
-  for _ in $(seq $(( ${1:-10} * 20 ))); do
-    kill -0 "$INSTALLER_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$INSTALLER_PID" 2>/dev/null && desktop_fail "the installer did not end"
+  desktop_wait_until "${1:-10}" "the installer did not end" installer_ended
   wait "$INSTALLER_PID" || EXIT_CODE=$?
   INSTALLER_PID=""
+}
+
+# Sets WINDOW to the first visible window whose title matches the pattern;
+# false when there is none.
+visible_window() { # TITLE_REGEX
+  WINDOW=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+  [ -n "$WINDOW" ]
 }
 
 # Prints the id of the visible window whose title matches the pattern, waiting
 # up to TIMEOUT seconds for it.
 desktop_window() { # TITLE_REGEX [TIMEOUT_SECONDS]
-  local id
-  for _ in $(seq $(( ${2:-10} * 20 ))); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  desktop_fail "no visible window titled /$1/"
+  desktop_wait_until "${2:-10}" "no visible window titled /$1/" visible_window "$1"
+  echo "$WINDOW"
+}
+
+no_visible_window() { # TITLE_REGEX
+  ! visible_window "$1"
 }
 
 # Succeeds when no visible window's title matches, within TIMEOUT seconds.
 desktop_window_gone() { # TITLE_REGEX [TIMEOUT_SECONDS]
-  for _ in $(seq $(( ${2:-10} * 20 ))); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.05
-  done
-  desktop_fail "window /$1/ still visible"
+  desktop_wait_until "${2:-10}" "window /$1/ still visible" no_visible_window "$1"
 }
 
 # Sets X, Y, WIDTH and HEIGHT to the window's client area on the screen.
@@ -155,6 +185,18 @@ desktop_geometry() { # WINDOW
   HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
 }
 
+# Qt takes two presses near one spot within its double-click time (400 ms
+# where the desktop sets none) for a double-click, and the second press of
+# one clicks no link: a click there waits until the one before is further
+# back, as a user's next click is.
+DESKTOP_DOUBLE_CLICK_MICROSECONDS=500000
+DESKTOP_LAST_CLICK=(-100 -100 0) # screen X, Y and time in microseconds
+apart_from_last_click() { # SCREEN_X SCREEN_Y
+  local dx=$(($1 - DESKTOP_LAST_CLICK[0])) dy=$(($2 - DESKTOP_LAST_CLICK[1]))
+  ((dx * dx + dy * dy >= 100)) \
+    || ((${EPOCHREALTIME//[!0-9]/} - DESKTOP_LAST_CLICK[2] >= DESKTOP_DOUBLE_CLICK_MICROSECONDS))
+}
+
 # A left click at client coordinates of a window, with the pointer moved
 # there first as a user's hand would.
 desktop_click() { # WINDOW X Y
@@ -164,9 +206,11 @@ desktop_click() { # WINDOW X Y
   if [ "$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd,)" != "$x,$y" ]; then
     xdotool mousemove --sync "$x" "$y"
   fi
-  sleep 0.05
+  desktop_wait_until 1 "the click before at $x,$y stays too near" apart_from_last_click "$x" "$y"
+  # The program takes the move before the click: the X server delivers a
+  # client's events in order. What the click leads to, callers wait for.
   xdotool click 1
-  sleep 0.1
+  DESKTOP_LAST_CLICK=("$x" "$y" "${EPOCHREALTIME//[!0-9]/}")
 }
 
 # The pixel of the screen at client coordinates of a window, as "r,g,b".
@@ -191,11 +235,23 @@ desktop_wm_state() { # WINDOW
   xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: *//p'
 }
 
+desktop_wm_state_is() { # WINDOW STATE
+  [ "$(desktop_wm_state "$1")" = "$2" ]
+}
+
+# Whether the window shows a pixel of the colour, "r,g,b", in the region of
+# its client area at X, Y of WIDTH x HEIGHT.
+desktop_region_shows() { # WINDOW X Y WIDTH HEIGHT R,G,B
+  local pixels
+  desktop_geometry "$1"
+  pixels=$(import -display "$DISPLAY" -window root -depth 8 -crop "${4}x$5+$((X + $2))+$((Y + $3))" txt:- 2>/dev/null)
+  grep -q "($6)" <<<"$pixels"
+}
+
 # A close request as a task bar or a pager sends it (_NET_CLOSE_WINDOW): the
 # window manager asks the program to close the window.
 desktop_request_close() { # WINDOW
   wmctrl -i -c "$1"
-  sleep 0.3
 }
 
 # Fails unless the installer ends within TIMEOUT seconds with exit code CODE.
@@ -209,6 +265,15 @@ desktop_check() { # DESCRIPTION COMMAND...
   local description=$1
   shift
   "$@" || desktop_fail "$description"
+  echo "ok: $description"
+}
+
+# A step that must come true within TIMEOUT seconds, for what the program or
+# the window manager does in its own time (Qt Test's QTRY_VERIFY).
+desktop_check_within() { # TIMEOUT_SECONDS DESCRIPTION COMMAND...
+  local timeout=$1 description=$2
+  shift 2
+  desktop_poll "$timeout" "$@" || desktop_fail "$description (not within $timeout s)"
   echo "ok: $description"
 }
 
@@ -244,15 +309,20 @@ desktop_click_link() { # TITLE_REGEX LINK
   desktop_click "$window" $2
 }
 
-# From the main window to a running extraction, as a user clicks it: Install,
-# makedir, ok (the offered folder name), ok, extract.
-desktop_extract_into_new_folder() {
+# From the main window to the progress window, as a user clicks it: Install,
+# makedir, ok (the offered folder name), ok.
+desktop_open_progress_in_new_folder() {
   # shellcheck disable=SC2086
   desktop_click "$MAIN" $LINK_INSTALL
   desktop_click_link "$CHOOSER_TITLE" "$LINK_MAKEDIR"
   desktop_click_link "$NEW_FOLDER_TITLE" "$LINK_NEW_FOLDER_OK"
   desktop_window_gone "$NEW_FOLDER_TITLE"
   desktop_click_link "$CHOOSER_TITLE" "$LINK_CHOOSER_OK"
+}
+
+# From the main window to a running extraction: then extract.
+desktop_extract_into_new_folder() {
+  desktop_open_progress_in_new_folder
   desktop_click_link "$PROGRESS_TITLE" "$LINK_EXTRACT"
 }
 

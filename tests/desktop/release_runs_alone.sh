@@ -66,36 +66,42 @@ echo "ok: the install unpacked all $files files byte for byte"
 # shellcheck disable=SC2086
 desktop_click "$main" $LINK_INFORMATION # veldra.nfo
 viewer=$(desktop_window '^Showing veldra\.nfo$')
-sleep 0.5
 shot="$DESKTOP_WORK/viewer.png"
-import -window "$viewer" "png:$shot"
-mkdir -p "$DESKTOP_ARTIFACTS"
-cp "$shot" "$DESKTOP_ARTIFACTS/viewer.png"
-# White text on dark red, as a plain bitmap: 1 where a letter's pixel is.
-read -r ruler frame_columns long_run wide_row < <(
-  convert "$shot" -colorspace Gray -threshold 50% -negate -compress none pbm:- | awk '
-    NR == 1 { next }
-    NR == 2 { w = $1; h = $2; next }
-    { for (i = 1; i <= NF; i++) { p[n % w, int(n / w)] = $i; n++ } }
-    END {
-      # The longest run of set pixels in each row, and in each column.
-      for (y = 0; y < h; y++) {
-        run = 0; best = 0
-        for (x = 0; x < w; x++) { run = p[x, y] ? run + 1 : 0; if (run > best) best = run }
-        rowbest[y] = best
-        if (best > widest) widest = best
-      }
-      ruler = 0
-      for (y = 0; y < h; y++) if (rowbest[y] == 592) ruler++
-      columns = ""; longest = 0
-      for (x = 0; x < w; x++) {
-        run = 0; best = 0
-        for (y = 0; y < h; y++) { run = p[x, y] ? run + 1 : 0; if (run > best) best = run }
-        if (best >= 100) columns = columns (columns == "" ? "" : ",") x
-        if (best > longest) longest = best
-      }
-      print ruler, columns, longest, widest
-    }')
+# Grabs the viewer and measures its strokes; true once the NFO's first line
+# is drawn (the window may not have painted yet).
+viewer_measured() {
+  import -window "$viewer" "png:$shot"
+  mkdir -p "$DESKTOP_ARTIFACTS"
+  cp "$shot" "$DESKTOP_ARTIFACTS/viewer.png"
+  # White text on dark red, as a plain bitmap: 1 where a letter's pixel is.
+  read -r ruler frame_columns long_run wide_row < <(
+    convert "$shot" -colorspace Gray -threshold 50% -negate -compress none pbm:- | awk '
+      NR == 1 { next }
+      NR == 2 { w = $1; h = $2; next }
+      { for (i = 1; i <= NF; i++) { p[n % w, int(n / w)] = $i; n++ } }
+      END {
+        # The longest run of set pixels in each row, and in each column.
+        for (y = 0; y < h; y++) {
+          run = 0; best = 0
+          for (x = 0; x < w; x++) { run = p[x, y] ? run + 1 : 0; if (run > best) best = run }
+          rowbest[y] = best
+          if (best > widest) widest = best
+        }
+        ruler = 0
+        for (y = 0; y < h; y++) if (rowbest[y] == 592) ruler++
+        columns = ""; longest = 0
+        for (x = 0; x < w; x++) {
+          run = 0; best = 0
+          for (y = 0; y < h; y++) { run = p[x, y] ? run + 1 : 0; if (run > best) best = run }
+          if (best >= 100) columns = columns (columns == "" ? "" : ",") x
+          if (best > longest) longest = best
+        }
+        print ruler, columns, longest, widest
+      }')
+  [ "$ruler" -eq 6 ]
+}
+ruler=0 frame_columns="" long_run=0 wide_row=0
+desktop_poll 10 viewer_measured || true
 echo "viewer: rows spanning 592 px: $ruler; frame columns: $frame_columns; longest stroke: $long_run px; widest row: $wide_row px"
 # The first line, two blanks and 74 lower half blocks: 74 x 8 px, 6 rows high
 # (half of a 12-px line).

@@ -48,19 +48,11 @@ make_big_set() { # DIR
   rm -f "$1"/neondrift.part*.rar
   (cd "$content" && rar a -m0 -v64m -idq "$1/neondrift.rar" a_first.bin b_big.bin) >/dev/null
 }
-# Prints the entry's size once it exists and is neither empty nor complete.
-wait_for_partial() { # FILE FULL_SIZE
-  local size
-  for _ in $(seq 3000); do
-    size=$(stat -c %s "$1" 2>/dev/null || echo 0)
-    if [ "$size" -gt 0 ] && [ "$size" -lt "$2" ]; then
-      echo "$size"
-      return 0
-    fi
-    kill -0 "$INSTALLER_PID" 2>/dev/null || break
-    sleep 0.01
-  done
-  return 1
+# Sets WRITTEN to the entry's size; true once the entry exists and is
+# neither empty nor complete, or once the installer has ended.
+half_written_or_ended() { # FILE FULL_SIZE
+  WRITTEN=$(stat -c %s "$1" 2>/dev/null || echo 0)
+  { [ "$WRITTEN" -gt 0 ] && [ "$WRITTEN" -lt "$2" ]; } || installer_ended
 }
 
 desktop_need rar
@@ -73,8 +65,10 @@ for signal in TERM INT; do
   desktop_start_installer "$RELEASE"
   MAIN=$(desktop_window "$MAIN_TITLE")
   desktop_extract_into_new_folder
-  written=$(wait_for_partial "$DEST/b_big.bin" "$big_size") \
-    || desktop_fail "b_big.bin was never seen half written"
+  # Looked at often: the entry takes about a second to write.
+  DESKTOP_POLL=0.01 desktop_poll 30 half_written_or_ended "$DEST/b_big.bin" "$big_size" || true
+  [ "$WRITTEN" -gt 0 ] && [ "$WRITTEN" -lt "$big_size" ] || desktop_fail "b_big.bin was never seen half written"
+  written=$WRITTEN
   kill -STOP "$INSTALLER_PID"
   kill -"$signal" "$INSTALLER_PID"
   kill -CONT "$INSTALLER_PID"

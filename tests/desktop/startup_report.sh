@@ -21,8 +21,18 @@ start_in_removed_folder() {
   INSTALLER_PID=$!
 }
 
+# Sets MAIN_WINDOW to a visible window other than BOX titled as the main window.
+main_window_besides() { # BOX
+  MAIN_WINDOW=$(xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null | grep -vx "$1" | head -n 1 || true)
+  [ -n "$MAIN_WINDOW" ]
+}
+
+not_normal() { # WINDOW
+  ! desktop_wm_state_is "$1" Normal
+}
+
 check_report_then_main_window() { # CASE
-  local box main=""
+  local box main
   box=$(desktop_window "$MAIN_TITLE")
   desktop_check "$1: no other window before the report" \
     test "$(xdotool search --onlyvisible --name . 2>/dev/null | wc -l)" -eq 1
@@ -30,13 +40,9 @@ check_report_then_main_window() { # CASE
     grep -q _NET_WM_WINDOW_TYPE_DIALOG <<<"$(desktop_property "$box" _NET_WM_WINDOW_TYPE)"
   xdotool windowactivate --sync "$box" key --clearmodifiers Return
   # The main window has the same title as the report.
-  for _ in $(seq 100); do
-    main=$(xdotool search --onlyvisible --name "$MAIN_TITLE" 2>/dev/null | grep -vx "$box" | head -n 1 || true)
-    [ -n "$main" ] && break
-    sleep 0.05
-  done
-  [ -n "$main" ] || desktop_fail "$1: no main window after the report's OK"
-  desktop_check "$1: the report is gone" test "$(desktop_wm_state "$box")" != Normal
+  desktop_wait_until 5 "$1: no main window after the report's OK" main_window_besides "$box"
+  main=$MAIN_WINDOW
+  desktop_check_within 5 "$1: the report is gone" not_normal "$box"
   desktop_geometry "$main"
   desktop_check "$1: main window shown after OK" test "$WIDTH x $HEIGHT" = "453 x 272"
   desktop_request_close "$main"

@@ -6,7 +6,13 @@ desktop_start_release
 
 desktop_click "$MAIN" $LINK_INFORMATION
 viewer=$(desktop_window "$VIEWER_TITLE")
-sleep 0.5
+# Sets LEFT, RIGHT, TOP and BOTTOM to the frame's extents; true once the
+# window manager has framed the viewer.
+framed() {
+  read -r LEFT RIGHT TOP BOTTOM < <(desktop_property "$viewer" _NET_FRAME_EXTENTS | tr -d ,)
+  [ "${TOP:-0}" -gt 0 ]
+}
+desktop_check_within 5 "the window manager framed the viewer" framed
 desktop_check "viewer is a utility window" \
   test "$(desktop_property "$viewer" _NET_WM_WINDOW_TYPE)" = _NET_WM_WINDOW_TYPE_UTILITY
 desktop_check "viewer kept off task bars" desktop_has_state "$viewer" _NET_WM_STATE_SKIP_TASKBAR
@@ -16,23 +22,27 @@ desktop_check "viewer not tied to the main window's iconifying" \
 desktop_check "viewer asks for no minimise or maximise button" \
   test "$(desktop_property "$viewer" _MOTIF_WM_HINTS)" = "0x3, 0x26, 0x1e, 0x0, 0x0"
 
-read -r left right top bottom < <(desktop_property "$viewer" _NET_FRAME_EXTENTS | tr -d ,)
-desktop_check "the window manager framed the viewer" test "$top" -gt 0
-desktop_geometry "$viewer"
-frame_x=$((X - left)); frame_y=$((Y - top))
-frame_width=$((WIDTH + left + right)); frame_height=$((HEIGHT + top + bottom))
-eval "$(xdotool getdisplaygeometry --shell)"
-expected_x=$(((WIDTH - frame_width) / 2)); expected_y=$(((HEIGHT - frame_height) / 2))
-desktop_check "frame at $frame_x,$frame_y, centred at $expected_x,$expected_y" \
-  test "$frame_x,$frame_y" = "$expected_x,$expected_y"
+# Sets FRAME_X, FRAME_Y, EXPECTED_X and EXPECTED_Y: where the viewer's frame
+# is and where it is centred on the screen; true when they agree. The window
+# manager frames and places a window as it maps it, after the window shows.
+frame_centred() {
+  local frame_width frame_height screen_width screen_height
+  desktop_geometry "$viewer"
+  FRAME_X=$((X - LEFT)); FRAME_Y=$((Y - TOP))
+  frame_width=$((WIDTH + LEFT + RIGHT)); frame_height=$((HEIGHT + TOP + BOTTOM))
+  read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+  EXPECTED_X=$(((screen_width - frame_width) / 2)); EXPECTED_Y=$(((screen_height - frame_height) / 2))
+  [ "$FRAME_X,$FRAME_Y" = "$EXPECTED_X,$EXPECTED_Y" ]
+}
+desktop_poll 5 frame_centred || true
+desktop_check "frame at $FRAME_X,$FRAME_Y, centred at $EXPECTED_X,$EXPECTED_Y" \
+  test "$FRAME_X,$FRAME_Y" = "$EXPECTED_X,$EXPECTED_Y"
 
 xdotool windowminimize "$viewer"
-sleep 0.5
-desktop_check "viewer minimised" test "$(desktop_wm_state "$viewer")" = Iconic
-desktop_check "main window stays on the screen" test "$(desktop_wm_state "$MAIN")" = Normal
+desktop_check_within 5 "viewer minimised" desktop_wm_state_is "$viewer" Iconic
+desktop_check "main window stays on the screen" desktop_wm_state_is "$MAIN" Normal
 desktop_click "$MAIN" $LINK_INFORMATION
-sleep 0.5
-desktop_check "the link brings the viewer back" test "$(desktop_wm_state "$viewer")" = Normal
+desktop_check_within 5 "the link brings the viewer back" desktop_wm_state_is "$viewer" Normal
 
 desktop_request_close "$viewer"
 desktop_window_gone "$VIEWER_TITLE"

@@ -2,8 +2,8 @@
 #include "destination/new_folder_dialog.h"
 #include "extract/progress_window.h"
 #include "launcher/main_window.h"
-#include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/window_test.h"
 #include "toolkit/folder_lists.h"
 #include "toolkit/paths.h"
 
@@ -104,11 +104,9 @@ ino_t inodeOf(const std::string &path)
 
 // The chooser on a real folder tree: the start-up folder with a few
 // sub-folders, a hidden one and a file.
-class ChooserTest : public QObject {
+class ChooserTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<ScratchFolder> release;
-    std::unique_ptr<WindowSet> windows;
     QString start;
 
     static QListWidget *folderList() { return static_cast<QListWidget *>(Form2->DirectoryListBox1->Widget()); }
@@ -186,23 +184,15 @@ class ChooserTest : public QObject {
 private slots:
     void init()
     {
-        release = std::make_unique<ScratchFolder>();
-        release->write("install.ini", "T\r\nS\r\ni.nfo\r\nf.diz\r\nNewGame\r\ngame.rar\r\n");
+        WindowTest::init();
+        writeSettings({.newFolderName = "NewGame"});
         for (const char *folder : {"Games", "apps", "Zeta", "beta", ".hidden", "beta/inner"})
             release->makeFolder(folder);
         release->write("notes.txt", "x");
         start = QString::fromStdString(release->path());
-        windows = std::make_unique<WindowSet>();
-        showAndWait(Form1);
+        startAtMainWindow();
         click(Form1->Label4); // "Install"
         showAndWait(Form2);
-    }
-
-    void cleanup()
-    {
-        windows.reset();
-        release.reset();
-        volumeSource = systemVolumes;
     }
 
     void theFirstVisitShowsTheStartupFolder()
@@ -253,7 +243,7 @@ private slots:
         QCOMPARE(shownFolder(), expected);
         QCOMPARE(currentFolder(), expected);
         QCOMPARE(Form2->DirectoryListBox1->SelectedLine(), lineOf(expected));
-        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
         if (expected == "/")
             QCOMPARE(toList(Form2->DirectoryListBox1->LinePaths()).first(), QString("/"));
     }
@@ -263,9 +253,7 @@ private slots:
         const QStringList before = toList(Form2->DirectoryListBox1->LinePaths());
         QVERIFY(QDir(start + "/beta").removeRecursively());
         openLine(lineOf(start + "/beta"), false);
-        QCOMPARE(windows->boxes.shown.size(), std::size_t(1));
-        QCOMPARE(windows->boxes.shown[0].text, std::string("File not found."));
-        QCOMPARE(windows->boxes.shown[0].caption, std::string("Installer"));
+        QCOMPARE(windows->boxes.shown, ShownBoxes{errorReport("File not found.")});
         QCOMPARE(toList(Form2->DirectoryListBox1->LinePaths()), before);
         QCOMPARE(shownFolder(), start);
         QCOMPARE(currentFolder(), start);
@@ -305,7 +293,7 @@ private slots:
         const QStringList before = QDir(start).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         makeFolderNamed(name);
         const QString expected = opened.isEmpty() ? start : start + "/" + opened;
-        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
         QVERIFY(!Form3->Visible());
         QVERIFY(Form2->Visible());
         QCOMPARE(shownFolder(), expected);
@@ -317,8 +305,7 @@ private slots:
     void makedirWithAMissingParentIsReported()
     {
         makeFolderNamed("missing/child");
-        QCOMPARE(windows->boxes.shown.size(), std::size_t(1));
-        QCOMPARE(windows->boxes.shown[0].text, std::string("File not found."));
+        QCOMPARE(windows->boxes.shown, ShownBoxes{errorReport("File not found.")});
         QVERIFY(Form3->Visible());
         QVERIFY(!Form2->Visible());
         QCOMPARE(Form3->Edit1->Text(), std::string("missing/child"));
@@ -352,8 +339,7 @@ private slots:
         makeFolderNamed("disc"); // opens the mounted volume
         QCOMPARE(shownFolder(), QString::fromStdString(disc));
         makeFolderNamed("Game");
-        QCOMPARE(windows->boxes.shown.size(), std::size_t(1));
-        QCOMPARE(QString::fromStdString(windows->boxes.shown[0].text), report);
+        QCOMPARE(windows->boxes.shown, ShownBoxes{errorReport(report.toStdString())});
         QVERIFY(Form3->Visible());
         QCOMPARE(Form3->Edit1->Text(), std::string("Game"));
         QCOMPARE(currentFolder(), QString::fromStdString(disc));
@@ -367,7 +353,7 @@ private slots:
     {
         windows.reset();
         release->makeFolder("later-not-yet");
-        windows = std::make_unique<WindowSet>();
+        createWindows();
         QVERIFY(Form1->DirectoryListBox1->LinePaths().empty());
         QVERIFY(Form2->DirectoryListBox1->LinePaths().empty());
         QCOMPARE(QString::fromStdString(Form1->DirectoryListBox1->Directory()), start);
@@ -407,7 +393,7 @@ private slots:
         QCOMPARE(folderList()->item(own)->text(), QString("l1érel"));
         QCOMPARE(lines.mid(own + 1), QStringList{QString::fromLatin1(QByteArray::fromStdString(deeper + "/inner"))});
         openLine(own, false); // its own line: nothing happens, nothing is reported
-        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
         QCOMPARE(currentDirectory(), deeper);
     }
 
@@ -428,7 +414,7 @@ private slots:
         const QString folder = start + "/" + name;
         QVERIFY(lineOf(folder) > lineOf(start));
         openLine(lineOf(folder), false);
-        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
         QCOMPARE(shownFolder(), folder);
         QCOMPARE(currentFolder(), folder);
     }
@@ -511,7 +497,7 @@ private slots:
             makeFolderNamed("fresh");
             expected = start + "/disk/doomed/fresh";
         }
-        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
         QCOMPARE(shownFolder(), expected);
         QCOMPARE(currentFolder(), expected);
         QVERIFY(Form2->Visible());
@@ -537,7 +523,7 @@ private slots:
         QCOMPARE(Form2->DriveComboBox1->Drive(), stick);
 
         pickVolume(stick);
-        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
         QCOMPARE(shownFolder(), QString::fromStdString(stick));
         QCOMPARE(currentFolder(), QString::fromStdString(stick));
         QCOMPARE(inodeOf("."), inodeOf(stick)); // on the new mount, not the pulled one
@@ -567,7 +553,7 @@ private slots:
         const auto line = std::find(mountPoints.begin(), mountPoints.end(), after) - mountPoints.begin();
         QVERIFY(line < qsizetype(mountPoints.size()));
         pickLine(int(line));
-        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
         QCOMPARE(currentFolder(), QString::fromStdString(after));
         QCOMPARE(shownFolder(), QString::fromStdString(after));
         QVERIFY(lineOf(QString::fromStdString(after + "/data")) > 0);
@@ -588,7 +574,7 @@ private slots:
         QVERIFY(line >= 0);
         QCOMPARE(combo->itemText(line), start + "/stéck");
         pickLine(line);
-        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
         QCOMPARE(Form2->DirectoryListBox1->Directory(), at);
         QCOMPARE(currentDirectory(), at);
         QCOMPARE(Form2->DriveComboBox1->Drive(), at);
@@ -640,8 +626,7 @@ private slots:
         const ino_t here = inodeOf(".");
 
         makeFolderNamed("other/broken");
-        QCOMPARE(windows->boxes.shown.size(), std::size_t(1));
-        QCOMPARE(windows->boxes.shown[0].text, std::string("File not found."));
+        QCOMPARE(windows->boxes.shown, ShownBoxes{errorReport("File not found.")});
         QVERIFY(Form3->Visible());
         QCOMPARE(shownFolder(), start);
         QCOMPARE(toList(Form2->DirectoryListBox1->LinePaths()), lines);
@@ -701,8 +686,7 @@ private slots:
         QCOMPARE(currentFolder(), QString::fromStdString(stick));
 
         pickLine(goneLine);
-        QVERIFY(!windows->boxes.shown.empty());
-        QCOMPARE(windows->boxes.shown.back().text, std::string("File not found."));
+        QCOMPARE(windows->boxes.shown, ShownBoxes{errorReport("File not found.")});
         QCOMPARE(Form2->DriveComboBox1->Drive(), gone);
         QCOMPARE(shownFolder(), QString::fromStdString(stick)); // the lists disagree now
         QCOMPARE(currentFolder(), QString::fromStdString(stick));
@@ -710,7 +694,7 @@ private slots:
         pickLine(stickLine); // the folder list's own volume: nothing moves, they agree again
         QCOMPARE(Form2->DriveComboBox1->Drive(), stick);
         QCOMPARE(shownFolder(), QString::fromStdString(stick));
-        QCOMPARE(windows->boxes.shown.size(), std::size_t(1));
+        QCOMPARE(windows->boxes.shown, ShownBoxes{errorReport("File not found.")});
     }
 };
 
@@ -755,15 +739,13 @@ private slots:
 
 // Without a settings file the main window's hidden label keeps its design
 // caption, and that is the name the dialog offers.
-class NewFolderNameTest : public QObject {
+class NewFolderNameTest : public WindowTest {
     Q_OBJECT
 
 private slots:
     void withoutSettingsTheNameIsTheLabelsCaption()
     {
-        ScratchFolder release;
-        WindowSet windows;
-        showAndWait(Form1);
+        startAtMainWindow();
         click(Form1->Label4); // "Install"
         showAndWait(Form2);
         click(Form2->Label3); // "makedir"
@@ -774,30 +756,36 @@ private slots:
 
 // Started in a folder that was removed: the chooser says so when it is first
 // shown and offers the root line as a way out.
-class RemovedStartupFolderTest : public QObject {
+class RemovedStartupFolderTest : public WindowTest {
     Q_OBJECT
+
+    // Started in a folder that the shell entered and that was removed then.
+    void enterRemovedFolder()
+    {
+        release->makeFolder("gone");
+        QCOMPARE(::chdir(release->file("gone").c_str()), 0);
+        QCOMPARE(::rmdir(release->file("gone").c_str()), 0);
+    }
 
 private slots:
     void theChooserOffersTheRoot()
     {
-        ScratchFolder release;
-        release.makeFolder("gone");
-        QCOMPARE(::chdir(release.file("gone").c_str()), 0);
-        QCOMPARE(::rmdir(release.file("gone").c_str()), 0);
-        WindowSet windows;
-        QCOMPARE(windows.boxes.shown.size(), std::size_t(1)); // the main window's
+        enterRemovedFolder();
+        createWindows();
+        const ShownBoxes mainWindowsReport{errorReport("File not found.")};
+        QCOMPARE(windows->boxes.shown, mainWindowsReport);
         showAndWait(Form1);
         click(Form1->Label4); // "Install"
         showAndWait(Form2);
         QVERIFY(!Form1->Enabled());
-        QCOMPARE(windows.boxes.shown.size(), std::size_t(2));
-        QCOMPARE(windows.boxes.shown[1].text, std::string("File not found."));
+        const ShownBoxes withTheChoosers(2, errorReport("File not found."));
+        QCOMPARE(windows->boxes.shown, withTheChoosers);
         QCOMPARE(Form2->DirectoryListBox1->LinePaths(), std::vector<std::string>{"/"});
 
         auto *list = static_cast<QListWidget *>(Form2->DirectoryListBox1->Widget());
         const QRect rootLine = list->visualItemRect(list->item(0));
         doubleClick(Form2, list->viewport()->mapTo(Form2->Handle(), rootLine.center()));
-        QCOMPARE(windows.boxes.shown.size(), std::size_t(2));
+        QCOMPARE(windows->boxes.shown, withTheChoosers);
         QCOMPARE(Form2->DirectoryListBox1->Directory(), std::string("/"));
         QCOMPARE(currentDirectory(), std::string("/"));
         QCOMPARE(Form2->DriveComboBox1->Drive(), volumeOf("/", offeredVolumes()));
@@ -807,16 +795,12 @@ private slots:
     // the dialog stays, and nothing lands at the top of the file system.
     void aNewFolderNeedsAFolderToGoIn()
     {
-        ScratchFolder release;
-        release.makeFolder("gone");
-        QCOMPARE(::chdir(release.file("gone").c_str()), 0);
-        QCOMPARE(::rmdir(release.file("gone").c_str()), 0);
+        enterRemovedFolder();
         const std::string name = "installer-test-" + std::to_string(::getpid());
         const std::string atTop = "/" + name;
         const std::unique_ptr<const char, void (*)(const char *)> removeStray(
             atTop.c_str(), [](const char *path) { (void)::rmdir(path); });
-        WindowSet windows;
-        showAndWait(Form1);
+        startAtMainWindow();
         click(Form1->Label4); // "Install"
         showAndWait(Form2);
         click(Form2->Label3); // "makedir"
@@ -826,7 +810,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, QString::fromStdString(name));
         click(Form3->Label2); // "ok"
-        QCOMPARE(windows.boxes.shown.back().text, std::string("File not found."));
+        QCOMPARE(windows->boxes.shown, ShownBoxes(3, errorReport("File not found.")));
         QVERIFY(Form3->Visible());
         QVERIFY(!Form2->Visible());
         struct stat info;

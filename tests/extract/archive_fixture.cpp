@@ -6,12 +6,14 @@
 #include "launcher/main_window.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 QByteArray randomBytes(int size, unsigned seed)
@@ -237,7 +239,7 @@ ExtractionFixture::~ExtractionFixture()
 
 void ExtractionFixture::createWindows(const std::string &archiveName)
 {
-    release.write("install.ini", "Test\r\nSub\r\ni.nfo\r\nf.diz\r\nGame\r\n" + archiveName + "\r\n");
+    writeSettings(release, {.archive = archiveName});
     windows = std::make_unique<WindowSet>();
     statusSpy_ = std::make_unique<StatusSpy>(statuses);
 }
@@ -264,6 +266,42 @@ void ExtractionFixture::prepareAnotherRun()
     Form4->Label2->SetEnabled(true);
 }
 
+void ExtractionFixture::verifyUnpacked(const Contents &contents) const
+{
+    for (const auto &[name, bytes] : contents)
+        QVERIFY2(readBytes(destinationFile(name)) == bytes, name.c_str());
+}
+
+void ExtractionFixture::verifyOnlyUnpacked(const Contents &contents) const
+{
+    std::set<std::string> written;
+    const QString folder = QString::fromStdString(destination);
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        written.insert(QDir(folder).relativeFilePath(it.next()).toStdString());
+    std::set<std::string> expected;
+    for (const auto &[name, bytes] : contents)
+        expected.insert(name);
+    verifyUnpacked(contents);
+    QCOMPARE(written, expected);
+}
+
+void ExtractionFixture::verifyFinished(const QString &lastVolumeLine) const
+{
+    QVERIFY(!Form4->Visible());
+    QVERIFY(!Form4->Label2->Enabled());
+    QVERIFY(Form1->Enabled());
+    QCOMPARE(QString::fromStdString(Form4->Label3->Caption()), lastVolumeLine);
+}
+
+void ExtractionFixture::verifyStoppedWith(const QString &status) const
+{
+    QCOMPARE(QString::fromStdString(Form4->Label1->Caption()), status);
+    QVERIFY(Form4->Visible());
+    QVERIFY(!Form1->Enabled());
+    QVERIFY(!Form4->Label2->Enabled());
+    QVERIFY(windows->boxes.shown.empty() || windows->boxes.shown.back().caption == "Request");
+}
+
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {
     ::getrlimit(RLIMIT_FSIZE, &before_);
@@ -282,4 +320,9 @@ FileSizeLimit::~FileSizeLimit()
 std::string promptFor(const std::string &volumePath)
 {
     return "Insert disk " + volumePath + " and press [Enter] or [Q]";
+}
+
+ShownMessageBox diskPrompt(const std::string &volumePath)
+{
+    return {"Request", promptFor(volumePath), TMsgIcon::Question, TMsgButtons::OkCancel};
 }

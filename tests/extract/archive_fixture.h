@@ -67,6 +67,7 @@ public:
     TestFrameClock frames;
     std::unique_ptr<WindowSet> windows;
 
+    // install.ini naming the archive, then the windows.
     void createWindows(const std::string &archiveName);
     // Shows the progress window as the chooser's "ok" does and clicks "extract".
     void extract();
@@ -77,12 +78,26 @@ public:
     QStringList statuses;
     std::string destinationFile(const std::string &name) const { return destination + "/" + name; }
 
+    // How a run ended, as the user sees it.
+    // Every entry unpacked, byte for byte.
+    void verifyUnpacked(const Contents &contents) const;
+    // Those entries and no other file: nothing else, a volume say, was
+    // copied into the destination.
+    void verifyOnlyUnpacked(const Contents &contents) const;
+    // A whole install: the progress window gone with "extract" disabled for
+    // good, its volume line naming the last volume, the main window enabled.
+    void verifyFinished(const QString &lastVolumeLine) const;
+    // A stopped run: the progress window stays with the status, the main
+    // window and "extract" disabled; no box was shown but the disk prompt.
+    void verifyStoppedWith(const QString &status) const;
+
 private:
     std::unique_ptr<QObject> statusSpy_;
 };
 
-// The disk prompt's text for a missing volume.
+// The disk prompt for a missing volume, its text and the whole box.
 std::string promptFor(const std::string &volumePath);
+ShownMessageBox diskPrompt(const std::string &volumePath);
 
 // Writes beyond the limit fail as on a full disk (for where no tmpfs can be
 // mounted); SIGXFSZ is ignored so the write reports the failure instead.

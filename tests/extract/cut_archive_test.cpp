@@ -101,11 +101,8 @@ private slots:
         run.extract();
 
         QCOMPARE(readBytes(run.destinationFile(lastEntry.toStdString())), data);
-        QCOMPARE(QString::fromStdString(Form4->Label1->Caption()), QString(UnexpectedEndMessage));
-        QVERIFY(Form4->Visible());
-        QVERIFY(!Form1->Enabled());
-        QVERIFY(!Form4->Label2->Enabled());
-        QVERIFY(run.windows->boxes.shown.empty());
+        run.verifyStoppedWith(UnexpectedEndMessage);
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes{});
     }
 
     void noCutEndsAsAWholeInstall_data()

@@ -117,26 +117,13 @@ void putVolume(const ExtractionFixture &run, int number, const Medium &medium, c
     QVERIFY(QFile::remove(from));
 }
 
-// The tree byte for byte, and nothing else: no volume was copied there.
-void verifyTree(const ExtractionFixture &run, const Contents &contents)
+// The whole set unpacked from wherever its volumes were: every entry and
+// nothing else, the last volume named on the progress window.
+void verifyWholeSetUnpacked(const ExtractionFixture &run, const Contents &contents)
 {
-    std::set<std::string> written;
-    const QString destination = QString::fromStdString(run.destination);
-    for (QDirIterator it(destination, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-        written.insert(QDir(destination).relativeFilePath(it.next()).toStdString());
-    std::set<std::string> expected;
-    for (const auto &[name, bytes] : contents) {
-        expected.insert(name);
-        QVERIFY2(readBytes(run.destinationFile(name)) == bytes, name.c_str());
-    }
-    QCOMPARE(written, expected);
-}
-
-void verifyFinished()
-{
-    QVERIFY(!Form4->Visible());
-    QVERIFY(Form1->Enabled());
-    QCOMPARE(QString::fromStdString(Form4->Label3->Caption()), QString("Unpacking > game.part3.rar"));
+    QCOMPARE(run.windows->boxes.shown, ShownBoxes{});
+    run.verifyOnlyUnpacked(contents);
+    run.verifyFinished("Unpacking > game.part3.rar");
 }
 
 const char *const CannotMount = "this machine does not let the tests mount a tmpfs";
@@ -176,9 +163,7 @@ private slots:
         run.createWindows("GAME_CD1/setup/game.part1.rar");
         run.extract();
 
-        QVERIFY(run.windows->boxes.shown.empty());
-        verifyTree(run, contents);
-        verifyFinished();
+        verifyWholeSetUnpacked(run, contents);
     }
 
     // A disc that holds a file of the right name is passed over when it is
@@ -220,9 +205,7 @@ private slots:
         run.createWindows("GAME_CD1/setup/game.part1.rar");
         run.extract();
 
-        QVERIFY(run.windows->boxes.shown.empty());
-        verifyTree(run, contents);
-        verifyFinished();
+        verifyWholeSetUnpacked(run, contents);
     }
 
     // The release folder holds the first and the third volume, another
@@ -244,9 +227,7 @@ private slots:
         run.createWindows("GAME_CD1/setup/game.part1.rar");
         run.extract();
 
-        QVERIFY(run.windows->boxes.shown.empty());
-        verifyTree(run, contents);
-        verifyFinished();
+        verifyWholeSetUnpacked(run, contents);
     }
 
     void aMediumInsertedWhileAskedLetsTheRunGoOn_data()
@@ -280,9 +261,9 @@ private slots:
         };
         run.extract();
 
-        QCOMPARE(run.windows->boxes.shown.size(), std::size_t(1));
-        verifyTree(run, contents);
-        verifyFinished();
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes{diskPrompt(first.file("setup/game.part2.rar"))});
+        run.verifyOnlyUnpacked(contents);
+        run.verifyFinished("Unpacking > game.part3.rar");
     }
 
     void aFileOfTheVolumesNameThatIsNoVolumeIsPassedOver_data()
@@ -322,9 +303,7 @@ private slots:
             QSKIP("this process reads files whatever their mode");
         run.extract();
 
-        QVERIFY(run.windows->boxes.shown.empty());
-        verifyTree(run, contents);
-        verifyFinished();
+        verifyWholeSetUnpacked(run, contents);
     }
 
     void aVolumeOnNoMediumIsAskedForUntilCancelled()
@@ -342,14 +321,8 @@ private slots:
         run.windows->boxes.nextAnswer(mrCancel);
         run.extract();
 
-        QCOMPARE(run.windows->boxes.shown.size(), std::size_t(2));
-        for (const ShownMessageBox &box : run.windows->boxes.shown) {
-            QCOMPARE(box.caption, std::string("Request"));
-            QCOMPARE(box.text, promptFor(first.file("setup/game.part2.rar")));
-        }
-        QCOMPARE(QString::fromStdString(Form4->Label1->Caption()), QString("Volume open error"));
-        QVERIFY(Form4->Visible());
-        QVERIFY(!Form1->Enabled());
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes(2, diskPrompt(first.file("setup/game.part2.rar"))));
+        run.verifyStoppedWith("Volume open error");
     }
 
     // The library asks for a volume after failing to open it; a file there

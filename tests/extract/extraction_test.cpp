@@ -20,21 +20,6 @@ Contents sampleContents()
             {"docs/manual.txt", textBytes(90000)}};
 }
 
-void verifyUnpacked(const ExtractionFixture &run, const Contents &contents)
-{
-    for (const auto &[name, bytes] : contents)
-        QVERIFY2(readBytes(run.destinationFile(name)) == bytes, name.c_str());
-}
-
-void verifyStoppedWith(const ExtractionFixture &run, const QString &status)
-{
-    QCOMPARE(QString::fromStdString(Form4->Label1->Caption()), status);
-    QVERIFY(Form4->Visible());
-    QVERIFY(!Form1->Enabled());
-    QVERIFY(!Form4->Label2->Enabled());
-    QVERIFY(run.windows->boxes.shown.empty() || run.windows->boxes.shown.back().caption == "Request");
-}
-
 // A tmpfs over the folder, where the machine lets the tests mount one.
 bool mountTmpfs(const std::string &folder, const char *options, unsigned long flags = 0)
 {
@@ -67,15 +52,12 @@ private slots:
         run.createWindows(archive);
         run.extract();
 
-        verifyUnpacked(run, contents);
+        run.verifyUnpacked(contents);
         QVERIFY(QDir(QString::fromStdString(run.destinationFile("data"))).exists());
-        QVERIFY(!Form4->Visible());
-        QVERIFY(Form1->Enabled());
-        QVERIFY(!Form4->Label2->Enabled());
-        QCOMPARE(QString::fromStdString(Form4->Label3->Caption()), lastVolumeLine);
+        run.verifyFinished(lastVolumeLine);
         QCOMPARE(Form4->ProgressBar1->Position(), 0);
         QVERIFY(run.statuses.contains("Extracting docs/manual.txt"));
-        QVERIFY(run.windows->boxes.shown.empty());
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes{});
         // Nothing lands beside the destination.
         QVERIFY(!QFile::exists(QString::fromStdString(run.release.file("readme.txt"))));
     }
@@ -139,7 +121,7 @@ private slots:
             run.release.write("game.rar", archiveBytes.toStdString());
         run.createWindows("game.rar");
         run.extract();
-        verifyStoppedWith(run, prefix + QString::fromStdString(run.release.file("game.rar")));
+        run.verifyStoppedWith(prefix + QString::fromStdString(run.release.file("game.rar")));
         QVERIFY(QDir(QString::fromStdString(run.destination)).isEmpty());
     }
 
@@ -155,7 +137,7 @@ private slots:
         run.release.write(archive, bytes.toStdString());
         run.createWindows(archive);
         run.extract();
-        verifyStoppedWith(run, "CRC error");
+        run.verifyStoppedWith("CRC error");
     }
 
     void aBrokenHeaderAfterSomeEntriesIsAFailure()
@@ -172,7 +154,7 @@ private slots:
         run.createWindows(archive);
         run.extract();
         QCOMPARE(readBytes(run.destinationFile("a.txt")), contents.at("a.txt"));
-        verifyStoppedWith(run, "File header broken");
+        run.verifyStoppedWith("File header broken");
     }
 
     void aPasswordProtectedEntryIsReported()
@@ -181,7 +163,7 @@ private slots:
         const std::string archive = packArchive(run.release, "game.rar", {{"a.txt", textBytes(2000)}}, {"-psecret"});
         run.createWindows(archive);
         run.extract();
-        verifyStoppedWith(run, "Password required");
+        run.verifyStoppedWith("Password required");
     }
 
     void aMissingVolumeIsAskedForUntilCancelled()
@@ -196,13 +178,8 @@ private slots:
         run.windows->boxes.nextAnswer(mrCancel);
         run.extract();
 
-        QCOMPARE(run.windows->boxes.shown.size(), std::size_t(2));
-        for (const ShownMessageBox &box : run.windows->boxes.shown) {
-            QCOMPARE(box.caption, std::string("Request"));
-            QCOMPARE(box.text, promptFor(missing));
-            QVERIFY(box.buttons == TMsgButtons::OkCancel);
-        }
-        verifyStoppedWith(run, "Volume open error");
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes(2, diskPrompt(missing)));
+        run.verifyStoppedWith("Volume open error");
     }
 
     // The failure's message is what the user is left with: a close request
@@ -231,7 +208,7 @@ private slots:
         run.windows->boxes.nextAnswer(mrCancel);
         run.extract();
         QVERIFY(requestedWhileRunning);
-        verifyStoppedWith(run, "Volume open error");
+        run.verifyStoppedWith("Volume open error");
     }
 
     void aVolumeBroughtBackWhileAskedLetsTheRunGoOn()
@@ -247,8 +224,8 @@ private slots:
             return mrOk;
         };
         run.extract();
-        QCOMPARE(run.windows->boxes.shown.size(), std::size_t(1));
-        verifyUnpacked(run, contents);
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes{diskPrompt(missing.toStdString())});
+        run.verifyUnpacked(contents);
         QVERIFY(!Form4->Visible());
     }
 
@@ -298,7 +275,7 @@ private slots:
         } else {
             QSKIP("this machine does not let the tests mount a read-only tmpfs");
         }
-        verifyStoppedWith(run, status);
+        run.verifyStoppedWith(status);
     }
 
     void aSecondVisitOffersNoAction()
@@ -325,7 +302,7 @@ private slots:
         QMetaObject::invokeMethod(qApp, [] { Form1->Handle()->close(); }, Qt::QueuedConnection);
         run.extract();
         QVERIFY(Application->Terminated());
-        verifyUnpacked(run, contents);
+        run.verifyUnpacked(contents);
         QVERIFY(!Form4->Visible());
     }
 };

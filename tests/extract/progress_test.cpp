@@ -138,7 +138,7 @@ private slots:
         QCoreApplication::processEvents();
 
         QVERIFY(Form4->Visible());
-        QCOMPARE(run.windows->boxes.shown.size(), std::size_t(1));
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes{diskPrompt(lastVolume.toStdString())});
         QCOMPARE(paints.lastStatus, QString::fromStdString(Form4->Label1->Caption()));
         QVERIFY(runMessages(archive).contains(paints.lastStatus));
         const std::pair<QObject *, const char *> widgets[] = {{Form4->Handle(), "the window"},

@@ -1,3 +1,4 @@
+#include "extract/rar_unit.h"
 #include "extract/volume_search.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
@@ -174,9 +175,10 @@ private slots:
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("handedBack");
-        // 1024 bytes of room, the terminating zero among them.
-        QTest::newRow("1023 bytes") << 1023 << true;
-        QTest::newRow("1024 bytes") << 1024 << false;
+        // The library's room for the name, the terminating zero among them.
+        const int room = int(RarUnit::VolumeNameCapacity);
+        QTest::addRow("%d bytes", room - 1) << room - 1 << true;
+        QTest::addRow("%d bytes", room) << room << false;
     }
 
     void theNameFitsTheLibrarysBufferToTheLastByte()
@@ -212,7 +214,7 @@ private slots:
             deep += std::string(200, letter) + "/";
         const std::string inside = deep + "game.part2.rar";
         makeEntry(folder, QString::fromStdString("GAME_CD2/" + inside));
-        QVERIFY(folder.file("GAME_CD2/" + inside).size() >= 1024);
+        QVERIFY(folder.file("GAME_CD2/" + inside).size() >= RarUnit::VolumeNameCapacity);
         QVERIFY(!findVolumeFile(inside, media));
 
         makeEntry(folder, "THIRD/game.part2.rar");

@@ -1,17 +1,14 @@
 #include "launcher/credits_window.h"
 #include "launcher/main_window.h"
-#include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/window_test.h"
 
 #include <QTest>
 
 // The credits window's one link turns grey under the pointer and ends the
 // program when clicked.
-class CreditsTest : public QObject {
+class CreditsTest : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<ScratchFolder> folder;
-    std::unique_ptr<WindowSet> windows;
 
     static QPoint at(const QString &place)
     {
@@ -29,19 +26,12 @@ class CreditsTest : public QObject {
 private slots:
     void init()
     {
-        folder = std::make_unique<ScratchFolder>();
-        folder->write("install.ini", "T\r\nS\r\ni.nfo\r\nf.diz\r\nG\r\ng.rar\r\n");
-        windows = std::make_unique<WindowSet>();
-        showAndWait(Form1);
+        WindowTest::init();
+        writeSettings();
+        startAtMainWindow();
         click(Form1->Label3); // "Quit"
         showAndWait(Form6);
         moveTo(Form6, {60, 100}); // a spot no script uses: Qt drops a move to where the pointer is
-    }
-
-    void cleanup()
-    {
-        windows.reset();
-        folder.reset();
     }
 
     void theLinkChangesColour_data()

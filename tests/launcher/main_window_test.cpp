@@ -1,14 +1,12 @@
 #include "destination/folder_chooser.h"
 #include "launcher/credits_window.h"
 #include "launcher/main_window.h"
-#include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/window_test.h"
 
 #include <QTest>
 
 namespace {
-
-const char Settings[] = "Neon Drift\r\n(c) Demo\r\ninfo.nfo\r\nfile_id.diz\r\nGame\r\ngame.rar\r\n";
 
 QChar colourLetter(TColor colour)
 {
@@ -25,11 +23,8 @@ QChar colourLetter(TColor colour)
 
 // The main window's links: white under the pointer, red when pressed, black
 // when the pointer is over the picture; a left press captures the mouse.
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<ScratchFolder> folder;
-    std::unique_ptr<WindowSet> windows;
 
     static QPoint at(const QString &place)
     {
@@ -63,19 +58,12 @@ class MainWindowTest : public QObject {
 private slots:
     void init()
     {
-        folder = std::make_unique<ScratchFolder>();
-        folder->write("install.ini", Settings);
-        windows = std::make_unique<WindowSet>();
-        showAndWait(Form1);
+        WindowTest::init();
+        writeSettings({.title = "Neon Drift", .subtitle = "(c) Demo"});
+        startAtMainWindow();
         // Qt drops a move to where the pointer already is: start each case
         // from a spot no script uses.
         moveTo(Form1, {300, 60});
-    }
-
-    void cleanup()
-    {
-        windows.reset();
-        folder.reset();
     }
 
     void linksChangeColourWithThePointer_data()
@@ -113,7 +101,7 @@ private slots:
         QCOMPARE(linkColours(), colours);
         QVERIFY(Form1->Enabled());
         QVERIFY(!Form2->Visible());
-        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
     }
 
     void installOpensTheChooserOnce_data()

@@ -1,7 +1,7 @@
 #include "launcher/main_window.h"
 #include "launcher/text_viewer.h"
-#include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/window_test.h"
 #include "toolkit/bundled_fonts.h"
 #include "toolkit/code_page_437.h"
 
@@ -16,34 +16,22 @@
 #include <unistd.h>
 
 // The viewer shows the release's text files as a DOS screen would.
-class TextViewerTest : public QObject {
+class TextViewerTest : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<ScratchFolder> release;
-    std::unique_ptr<WindowSet> windows;
 
     void startWith(const std::string &infoName, const QByteArray &infoBytes)
     {
-        release->write("install.ini", "T\r\nS\r\n" + infoName + "\r\nfile_id.diz\r\nG\r\ng.rar\r\n");
+        writeSettings({.informationFile = infoName});
         if (!infoName.empty() && !infoBytes.isNull())
             release->write(infoName, infoBytes.toStdString());
         release->write("file_id.diz", "DIZ\r\n");
-        windows = std::make_unique<WindowSet>();
-        showAndWait(Form1);
+        startAtMainWindow();
     }
 
     static QString shownText() { return Form5->Memo1->DisplayedText(); }
     static QString caption() { return QString::fromStdString(Form5->Caption()); }
 
 private slots:
-    void init() { release = std::make_unique<ScratchFolder>(); }
-
-    void cleanup()
-    {
-        windows.reset();
-        release.reset();
-    }
-
     void showsTheLinesOfTheFile_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -72,7 +60,7 @@ private slots:
         QCOMPARE(caption(), QString("Showing info.nfo"));
         QVERIFY(Form5->Visible());
         QVERIFY(Form1->Enabled());
-        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
     }
 
     void everyByteHasItsOwnCharacter()
@@ -186,7 +174,7 @@ private slots:
         QCOMPARE(shownText(), QString());
         QCOMPARE(caption(), QString("Showing file_id.diz"));
         QVERIFY(Form5->Visible());
-        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
     }
 
     void anEmptyLinkNamesTheBaseFolder()
@@ -198,7 +186,7 @@ private slots:
         click(Form1->Label5);
         QCOMPARE(shownText(), QString());
         QCOMPARE(caption(), QString("Showing file_id.diz"));
-        QVERIFY(windows->boxes.shown.empty());
+        QCOMPARE(windows->boxes.shown, ShownBoxes{});
     }
 
     void aNameWithAFolderPartIsFoundBelowTheBasePath()
@@ -225,9 +213,7 @@ private slots:
         QVERIFY(::symlink(linkTarget.toLocal8Bit().constData(), release->file("info.nfo").c_str()) == 0);
         startWith("info.nfo", QByteArray());
         click(Form1->Label5);
-        QCOMPARE(windows->boxes.shown.size(), std::size_t(1));
-        QCOMPARE(QString::fromStdString(windows->boxes.shown[0].text), report);
-        QCOMPARE(QString::fromStdString(windows->boxes.shown[0].caption), QString("Installer"));
+        QCOMPARE(windows->boxes.shown, ShownBoxes{errorReport(report.toStdString())});
         QCOMPARE(caption(), QString("Showing info.nfo"));
         QVERIFY(!Form5->Visible());
         QCOMPARE(shownText(), QString());

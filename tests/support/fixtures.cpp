@@ -1,5 +1,6 @@
 #include "tests/support/fixtures.h"
 
+#include "app/startup.h"
 #include "app/window_set.h"
 #include "toolkit/paths.h"
 
@@ -37,6 +38,15 @@ void ScratchFolder::makeFolder(const std::string &name) const
         qFatal("cannot make %s", name.c_str());
 }
 
+void writeSettings(const ScratchFolder &folder, const InstallSettings &settings)
+{
+    std::string lines;
+    for (const std::string *line : {&settings.title, &settings.subtitle, &settings.informationFile,
+                                    &settings.descriptionFile, &settings.newFolderName, &settings.archive})
+        lines += *line + "\r\n";
+    folder.write("install.ini", lines);
+}
+
 WindowSet::WindowSet()
 {
     Application->SetMessageBoxSeam(&boxes);
@@ -47,6 +57,54 @@ WindowSet::~WindowSet()
 {
     DestroyWindowSet();
     Application->SetMessageBoxSeam(nullptr);
+}
+
+bool operator==(const ShownMessageBox &left, const ShownMessageBox &right)
+{
+    return left.caption == right.caption && left.text == right.text && left.icon == right.icon
+        && left.buttons == right.buttons;
+}
+
+namespace {
+
+const char *nameOf(TMsgIcon icon)
+{
+    switch (icon) {
+    case TMsgIcon::Stop: return "Stop";
+    case TMsgIcon::Question: return "Question";
+    }
+    return "?";
+}
+
+const char *nameOf(TMsgButtons buttons)
+{
+    return buttons == TMsgButtons::Ok ? "Ok" : "OkCancel";
+}
+
+QByteArray described(const ShownMessageBox &box)
+{
+    return QByteArray("{\"") + box.caption.c_str() + "\", \"" + box.text.c_str() + "\", " + nameOf(box.icon) + ", "
+        + nameOf(box.buttons) + "}";
+}
+
+} // namespace
+
+char *toString(const ShownMessageBox &box)
+{
+    return qstrdup(described(box).constData());
+}
+
+char *toString(const ShownBoxes &boxes)
+{
+    QByteArrayList each;
+    for (const ShownMessageBox &box : boxes)
+        each << described(box);
+    return qstrdup(("[" + each.join(", ") + "]").constData());
+}
+
+ShownMessageBox errorReport(const std::string &text)
+{
+    return {ProgramTitle, text, TMsgIcon::Stop, TMsgButtons::Ok};
 }
 
 TestFrameClock::TestFrameClock(std::int64_t step)

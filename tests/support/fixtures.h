@@ -4,10 +4,11 @@
 
 #include <QPoint>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdint>
 #include <functional>
-#include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 class QWindow;
 
@@ -27,6 +28,17 @@ private:
     std::string previous_;
 };
 
+// install.ini's six lines, each written with its CR LF.
+struct InstallSettings {
+    std::string title = "Title";
+    std::string subtitle = "Sub";
+    std::string informationFile = "info.nfo";
+    std::string descriptionFile = "file_id.diz";
+    std::string newFolderName = "Game";
+    std::string archive = "game.rar";
+};
+void writeSettings(const ScratchFolder &folder, const InstallSettings &settings = {});
+
 // The program's six windows created as at start-up, with message boxes
 // answered through the seam instead of shown.
 class WindowSet {
@@ -38,6 +50,18 @@ public:
 
     MessageBoxSeam boxes;
 };
+
+// Message boxes compare whole (caption, text, icon and buttons), so that one
+// check says which boxes were shown, in order, and nothing else:
+//   QCOMPARE(windows.boxes.shown, ShownBoxes{errorReport("File not found.")});
+using ShownBoxes = std::vector<ShownMessageBox>;
+bool operator==(const ShownMessageBox &left, const ShownMessageBox &right);
+// How Qt Test prints them when a check fails.
+char *toString(const ShownMessageBox &box);
+char *toString(const ShownBoxes &boxes);
+// The report of a failure as the program shows it: its title as caption, a
+// stop icon and OK.
+ShownMessageBox errorReport(const std::string &text);
 
 // The display frames' clock while the object lives: it reads `now`, which
 // moves on by `step` at each read. The default step makes every frame due at

@@ -4,18 +4,14 @@
 // The places come from the windows' designs, laid out with the program's
 // fonts as at start-up, so the tests click where the program puts them.
 //   link_places OUTPUT_FILE
+#include "app/startup.h"
 #include "app/window_set.h"
 #include "assets/link_plates.h"
 #include "tests/support/window_links.h"
-#include "toolkit/application.h"
-#include "toolkit/bundled_fonts.h"
-#include "toolkit/font_configuration.h"
 #include "toolkit/label.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <clocale>
 #include <cstdio>
 #include <unistd.h>
 
@@ -56,13 +52,8 @@ int main(int argc, char *argv[])
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    useDesktopFontConfiguration();
     int qtArgc = 1;
-    QApplication qtApplication(qtArgc, argv);
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    registerBundledFonts();
-    TApplication application;
-    application.Title = "Installer";
+    const Startup startup(qtArgc, argv);
 
     const QTemporaryDir folder;
     if (!folder.isValid() || !enterFolderWithSettings(folder)) {

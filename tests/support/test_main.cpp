@@ -1,12 +1,8 @@
+#include "app/startup.h"
 #include "tests/support/test_registry.h"
-#include "toolkit/application.h"
-#include "toolkit/bundled_fonts.h"
-#include "toolkit/font_configuration.h"
 
-#include <QApplication>
 #include <QTemporaryFile>
 #include <QTest>
-#include <clocale>
 
 namespace {
 
@@ -41,13 +37,12 @@ std::vector<TestFactory> &registeredTests()
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    useDesktopFontConfiguration(); // as the installer starts
-    QApplication qtApplication(argc, argv);
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    registerBundledFonts();
-    TApplication application;
-    application.Title = "Installer";
+    // Offscreen unless a platform is named (the rerun on a real X server
+    // names xcb); from there on the program starts as the installer does.
+    // Qt Test reads the arguments.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const Startup startup(argc, argv);
     // "Class" or "Class::function" as the first argument runs that class
     // alone; Qt Test's own options follow it.
     QString onlyClass;

@@ -137,11 +137,8 @@ private slots:
         steps("press:one release:one");
         Application->Title = previousTitle;
 
-        QCOMPARE(boxes.shown.size(), std::size_t(1));
-        QCOMPARE(QString::fromStdString(boxes.shown[0].caption), title);
-        QCOMPARE(QString::fromStdString(boxes.shown[0].text), expectedText);
-        QVERIFY(boxes.shown[0].icon == TMsgIcon::Stop);
-        QVERIFY(boxes.shown[0].buttons == TMsgButtons::Ok);
+        const ShownMessageBox report{title.toStdString(), expectedText.toStdString(), TMsgIcon::Stop, TMsgButtons::Ok};
+        QCOMPARE(boxes.shown, ShownBoxes{report});
 
         form->throwOnClick = false;
         steps("press:two release:two");

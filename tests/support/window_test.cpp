@@ -1,0 +1,32 @@
+#include "tests/support/window_test.h"
+
+#include "launcher/main_window.h"
+#include "toolkit/volumes.h"
+
+void WindowTest::init()
+{
+    release = std::make_unique<ScratchFolder>();
+}
+
+void WindowTest::cleanup()
+{
+    windows.reset();
+    release.reset();
+    volumeSource = systemVolumes;
+}
+
+void WindowTest::writeSettings(const InstallSettings &settings) const
+{
+    ::writeSettings(*release, settings);
+}
+
+void WindowTest::createWindows()
+{
+    windows = std::make_unique<WindowSet>();
+}
+
+void WindowTest::startAtMainWindow()
+{
+    createWindows();
+    showAndWait(Form1);
+}
