@@ -9,7 +9,9 @@ export QT_QPA_PLATFORM=xcb
 failed=()
 passed=0
 skipped=0
-# Each Qt Test class that CTest knows, as "tst_folder.Class".
+# Each Qt Test class of the window tests that CTest knows, as
+# "tst_folder.Class"; the tests of the parts without windows (tst_folder_base)
+# have nothing to show on a window system.
 classes=$(cd "$DESKTOP_BUILD" && ctest -N -LE desktop | sed -n 's/^ *Test *#[0-9]*: *\(tst_[a-z]*\.[A-Za-z0-9_]*\)$/\1/p')
 [ -n "$classes" ] || desktop_fail "no test classes found in $DESKTOP_BUILD"
 for entry in $classes; do

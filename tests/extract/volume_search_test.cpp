@@ -1,6 +1,6 @@
 #include "extract/rar_unit.h"
 #include "extract/volume_search.h"
-#include "tests/support/fixtures.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_registry.h"
 
 #include <QFileInfo>

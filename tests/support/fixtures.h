@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/scratch_folder.h"
 #include "toolkit/application.h"
 
 #include <QPoint>
@@ -11,22 +12,6 @@
 #include <vector>
 
 class QWindow;
-
-// A fresh folder that is the current directory while the object lives.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-
-    std::string path() const { return dir_.path().toStdString(); }
-    std::string file(const std::string &name) const { return path() + "/" + name; }
-    void write(const std::string &name, const std::string &bytes) const;
-    void makeFolder(const std::string &name) const;
-
-private:
-    QTemporaryDir dir_;
-    std::string previous_;
-};
 
 // install.ini's six lines, each written with its CR LF.
 struct InstallSettings {

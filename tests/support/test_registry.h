@@ -18,3 +18,9 @@ template <class T> struct TestRegistration {
 };
 
 #define REGISTER_TEST(Class) static TestRegistration<Class> registration##Class;
+
+// Runs every registered class, or the one the first argument names ("Class"
+// or "Class::function", Qt Test's own options after it), under the
+// application object the main made. 1 when any failed, 77 (CTest's skip) when
+// none failed and some could not do their work here, else 0.
+int runRegisteredTests();

@@ -1,4 +1,4 @@
-#include "tests/support/fixtures.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_registry.h"
 #include "toolkit/paths.h"
 
