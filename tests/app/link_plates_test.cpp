@@ -3,9 +3,9 @@
 // still lie on its plate, and the places the desktop tests click come from
 // the same designs.
 #include "assets/link_plates.h"
-#include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/window_links.h"
+#include "tests/support/window_test.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 
@@ -20,7 +20,7 @@ QRect toQRect(const TRect &rect)
 
 } // namespace
 
-class LinkPlatesTest : public QObject {
+class LinkPlatesTest : public WindowTest {
     Q_OBJECT
 
 private slots:
@@ -35,10 +35,9 @@ private slots:
     {
         QFETCH(int, row);
         const LinkPlate &place = LinkPlates[row];
-        ScratchFolder folder;
-        // The demo's names: the two text files' links show them.
-        folder.write("install.ini", "Quenvale\r\nThe demo\r\nquenvale.nfo\r\nfile_id.diz\r\nQuenvale\r\nquenvale.rar\r\n");
-        WindowSet windows;
+        // Names of the demo's length: the two text files' links show them.
+        writeSettings({.informationFile = "quenvale.nfo", .descriptionFile = "file_id.diz"});
+        createWindows();
 
         TLabel *link = linkNamed(place.form, place.link);
         QVERIFY2(link, "no such link in the window's design");

@@ -67,13 +67,13 @@ private slots:
     void theVolumeLineNamesTheOpenedVolume()
     {
         ScratchFolder folder;
-        folder.write("install.ini", "T\r\nS\r\ni\r\nd\r\nG\r\ngame.part1.rar\r\n");
+        writeSettings(folder, {.archive = "game.part1.rar"});
         WindowSet windows;
         ExtractionRun run(*Form4, Form1->Label8->Caption());
         char volume[] = "/media/cdrom/game & co.part2.rar";
         QCOMPARE(run.ChangeVolume(volume, RarUnit::VolumeNotify), 1);
         QCOMPARE(Form4->Label3->Caption(), std::string("Unpacking > game & co.part2.rar"));
-        QVERIFY(windows.boxes.shown.empty());
+        QCOMPARE(windows.boxes.shown, ShownBoxes{});
     }
 
     void messagesByResult_data()

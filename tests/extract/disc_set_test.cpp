@@ -340,18 +340,17 @@ private slots:
         QFETCH(int, answer);
         QFETCH(int, result);
         ScratchFolder release;
-        release.write("install.ini", "T\r\nS\r\ni\r\nd\r\nG\r\ngame.part1.rar\r\n");
+        writeSettings(release, {.archive = "game.part1.rar"});
         release.write("game.part2.rar", "there, yet not opened");
         WindowSet windows;
         ExtractionRun run(*Form4, Form1->Label8->Caption());
         windows.boxes.nextAnswer(TModalResult(answer));
-        char volume[1024] = {};
+        char volume[RarUnit::VolumeNameCapacity] = {};
         const std::string asked = release.file("game.part2.rar");
         asked.copy(volume, sizeof volume - 1);
 
         QCOMPARE(run.ChangeVolume(volume, RarUnit::VolumeAsk), result);
-        QCOMPARE(windows.boxes.shown.size(), std::size_t(1));
-        QCOMPARE(windows.boxes.shown.front().text, promptFor(asked));
+        QCOMPARE(windows.boxes.shown, ShownBoxes{diskPrompt(asked)});
         QCOMPARE(std::string(volume), asked);
     }
 };
