@@ -15,9 +15,9 @@ demo=${1:-build/demo}
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
 ./scripts/make_demo.sh "$demo" >/dev/null
-./scripts/make_release.sh "$demo" >/dev/null
-
 demo=$(cd "$demo" && pwd)
+# The demo's files are checked and stay where they are; the program joins them.
+(cd "$demo" && "$root/scripts/make_release.sh" . install.ini ./*.rar ./*.nfo file_id.diz >/dev/null)
 installer="$demo/installer"
 cd "$demo"
 
