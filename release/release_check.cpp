@@ -7,6 +7,7 @@
 
 #include "extract/volume_check.h"
 #include "toolkit/bundled_fonts.h"
+#include "toolkit/paths.h"
 #include "toolkit/text.h"
 #include "toolkit/types.h"
 
@@ -14,6 +15,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -294,11 +296,6 @@ struct TestRun {
     bool passwordAsked = false;
 };
 
-std::string nameOfPath(const std::string &path)
-{
-    return fs::path(path).filename().string();
-}
-
 int CALLBACK onLibraryCall(UINT message, LPARAM userData, LPARAM name, LPARAM mode)
 {
     TestRun &run = *reinterpret_cast<TestRun *>(userData);
@@ -347,7 +344,7 @@ bool checkFirstVolume(const std::string &path, const std::string &settingsWhere,
     HANDLE archive = RAROpenArchiveEx(&open);
     if (archive)
         RARCloseArchive(archive);
-    const std::string name = nameOfPath(path);
+    const std::string name = fileNameOf(path);
     if (!archive || open.OpenResult != ERAR_SUCCESS) {
         const bool notRar = open.OpenResult == ERAR_BAD_ARCHIVE || open.OpenResult == ERAR_UNKNOWN_FORMAT;
         report.refuse(name, std::string(notRar ? "is not a RAR archive the UnRAR library can open"
@@ -368,9 +365,9 @@ bool checkFirstVolume(const std::string &path, const std::string &settingsWhere,
 // library checks the data of a split entry only once it has read all of it.
 std::string volumesOfEntry(const TestRun &run, std::size_t firstVolume)
 {
-    std::string names = nameOfPath(run.volumes[firstVolume]);
+    std::string names = fileNameOf(run.volumes[firstVolume]);
     if (firstVolume + 1 < run.volumes.size())
-        names += " to " + nameOfPath(run.volumes.back());
+        names += " to " + fileNameOf(run.volumes.back());
     return names;
 }
 
@@ -379,12 +376,12 @@ void refuseLibraryError(const TestRun &run, const std::string &entry, std::size_
 {
     const std::string during = entry.empty() ? "reading its headers" : "testing " + quoted(entry);
     if (!run.missingVolume.empty()) {
-        const std::string before = run.volumes.empty() ? std::string() : nameOfPath(run.volumes.back());
-        report.refuse(nameOfPath(run.missingVolume),
+        const std::string before = run.volumes.empty() ? std::string() : fileNameOf(run.volumes.back());
+        report.refuse(fileNameOf(run.missingVolume),
                       "missing: the set goes on in it after " + before + " (" + during
                           + "), and it is not among the files given");
     } else if (run.passwordAsked) {
-        report.refuse(nameOfPath(run.volumes.back()),
+        report.refuse(fileNameOf(run.volumes.back()),
                       during + ": the archive asks for a password, which the installer cannot give");
     } else {
         report.refuse(volumesOfEntry(run, entryVolume),
@@ -442,10 +439,10 @@ void checkVolumeBlocks(const std::vector<std::string> &volumes, Report &report)
     for (const std::string &volume : volumes) {
         switch (checkVolume(volume)) {
         case VolumeState::HeaderBroken:
-            report.refuse(nameOfPath(volume), "a block header is damaged (its checksum fails or its sizes cannot hold)");
+            report.refuse(fileNameOf(volume), "a block header is damaged (its checksum fails or its sizes cannot hold)");
             break;
         case VolumeState::Cut:
-            report.refuse(nameOfPath(volume), "is cut short: the file ends inside a block or before its end block");
+            report.refuse(fileNameOf(volume), "is cut short: the file ends inside a block or before its end block");
             break;
         case VolumeState::Whole:
         case VolumeState::LeftToLibrary:
@@ -489,27 +486,14 @@ const TitleBox TitleBoxes[] = {
     {1, "Label1", 261, {"Arial", 13, true, clWhite}},
     {2, "Label2", 260, {"Arial", 11, false, clWhite}},
 };
-constexpr int TabColumns = 8;
-
-// A caption as a label draws it (toolkit/label.cpp): one "&" marks the next
-// character as the access key and is not drawn, "&&" draws one "&", a lone
-// "&" at the end draws nothing, and a tab goes to the next of every eighth
-// column.
-QString drawnText(const QString &caption)
+// How wide a label draws the caption (toolkit/text.h's drawnLines).
+int drawnWidth(const QFont &font, const QString &caption)
 {
-    QString text;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        const QChar c = caption[i];
-        if (c == u'\t') {
-            text += QString(TabColumns - text.size() % TabColumns, u' ');
-        } else if (c == u'&') {
-            if (i + 1 < caption.size() && caption[i + 1] != u'\t')
-                text += caption[++i];
-        } else {
-            text += c;
-        }
-    }
-    return text;
+    const QFontMetrics metrics(font);
+    int width = 0;
+    for (const DrawnLine &line : drawnLines(caption))
+        width = std::max(width, metrics.horizontalAdvance(line.text));
+    return width;
 }
 
 std::string describedFont(const QFont &font)
@@ -522,7 +506,7 @@ void checkTitleWidths(const std::string &settingsPath, const std::vector<std::st
 {
     for (const TitleBox &box : TitleBoxes) {
         const QFont font = toQFont(box.font);
-        const int width = QFontMetrics(font).horizontalAdvance(drawnText(toDisplay(lines[std::size_t(box.line - 1)])));
+        const int width = drawnWidth(font, toDisplay(lines[std::size_t(box.line - 1)]));
         if (width <= box.width)
             continue;
         report.warn(lineOf(settingsPath, box.line),

@@ -10,41 +10,8 @@
 
 namespace {
 
-constexpr int TabColumns = 8;
 const QColor DisabledHighlight(255, 255, 255);
 const QColor DisabledShadow(128, 128, 128);
-
-// One line of a caption as drawn: ampersands resolved, tabs expanded, and the
-// position of the character a single "&" underlines.
-struct DrawnLine {
-    QString text;
-    qsizetype underline = -1;
-};
-
-std::vector<DrawnLine> drawnLines(const QString &caption)
-{
-    std::vector<DrawnLine> lines(1);
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        DrawnLine &line = lines.back();
-        const QChar c = caption[i];
-        if (c == u'\n') {
-            lines.emplace_back();
-        } else if (c == u'\t') {
-            line.text += QString(TabColumns - line.text.size() % TabColumns, u' ');
-        } else if (c == u'&' && i + 1 < caption.size()) {
-            ++i;
-            if (caption[i] != u'&' && line.underline < 0)
-                line.underline = line.text.size();
-            if (caption[i] == u'\n' || caption[i] == u'\t')
-                --i; // the mark applies to nothing drawable; let the loop handle it
-            else
-                line.text += caption[i];
-        } else if (c != u'&') {
-            line.text += c;
-        }
-    }
-    return lines;
-}
 
 } // namespace
 

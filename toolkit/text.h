@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 class QFont;
 struct TFont;
@@ -18,3 +19,15 @@ std::string fromDisplay(const QString &text);
 // metric-compatible Liberation Sans, MS Sans Serif to a close sans face and
 // the DOS Terminal face to the 8 x 12 face the program carries.
 QFont toQFont(const TFont &font);
+
+// One line of a caption as drawn: ampersands resolved, tabs expanded, and the
+// position of the character a single "&" underlines.
+struct DrawnLine {
+    QString text;
+    qsizetype underline = -1;
+};
+
+// A label's caption as it is drawn: a line feed starts a line, a tab goes to
+// the next of every eighth column, a single "&" is not drawn and marks the
+// next character, "&&" draws one "&".
+std::vector<DrawnLine> drawnLines(const QString &caption);
