@@ -3,10 +3,15 @@
 # Idempotent: does nothing when everything is already there.
 set -euo pipefail
 
+# The window managers the desktop tests run under besides openbox, the frame
+# KWin draws on Plasma (Breeze), and a session bus for those that look for
+# their desktop services on it (dbus-run-session).
+window_managers=(xfwm4 metacity kwin-x11 kwin-style-breeze dbus-daemon)
+
 packages=(libunrar-dev unrar rar qt6-base-dev libgl-dev xvfb xdotool x11-apps
           imagemagick fonts-liberation fonts-terminus-otb cmake ninja-build g++
           libfreetype-dev libfontconfig-dev patchelf openbox zstd libxcb1-dev
-          x11-utils wmctrl debootstrap)
+          x11-utils wmctrl debootstrap "${window_managers[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

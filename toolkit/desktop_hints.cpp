@@ -1,9 +1,11 @@
 #include "toolkit/desktop_hints.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -24,6 +26,30 @@ xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
+}
+
+xcb_window_t rootOf(xcb_connection_t *connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// Whether the running window manager lists the atom in _NET_SUPPORTED.
+bool windowManagerSupports(xcb_connection_t *connection, const char *name)
+{
+    const xcb_atom_t wanted = atomNamed(connection, name);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, rootOf(connection), atomNamed(connection, "_NET_SUPPORTED"),
+                         XCB_ATOM_ATOM, 0, 1024),
+        nullptr);
+    bool supported = false;
+    if (reply && reply->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const auto *end = atoms + xcb_get_property_value_length(reply) / sizeof(xcb_atom_t);
+        supported = std::find(atoms, end, wanted) != end;
+    }
+    std::free(reply);
+    return supported;
 }
 
 void setAtomList(QWidget *window, const char *property, std::initializer_list<const char *> values)
@@ -52,39 +78,82 @@ void DesktopHints::markAsUtility(QWidget *window)
     setAtomList(window, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_UTILITY"});
 }
 
-QMargins DesktopHints::frameExtentsBeforeShowing(QWidget *window)
+std::optional<QMargins> DesktopHints::frameExtents(QWidget *window)
 {
     xcb_connection_t *connection = x11Connection();
     if (!connection || !window->testAttribute(Qt::WA_WState_Created))
-        return {};
-    const xcb_window_t id = xcb_window_t(window->winId());
-    const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
+        return std::nullopt;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, xcb_window_t(window->winId()),
+                         atomNamed(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::optional<QMargins> margins;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto *value = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+        margins = QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+    }
+    std::free(reply);
+    return margins;
+}
+
+std::optional<QMargins> DesktopHints::frameExtentsBeforeShowing(QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window->testAttribute(Qt::WA_WState_Created)
+        || !windowManagerSupports(connection, "_NET_REQUEST_FRAME_EXTENTS"))
+        return std::nullopt;
     xcb_client_message_event_t request = {};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
-    request.window = id;
+    request.window = xcb_window_t(window->winId());
     request.type = atomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_send_event(connection, 0, root,
+    xcb_send_event(connection, 0, rootOf(connection),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&request));
     xcb_flush(connection);
     // The answer is a property on the window; a window manager sets it at
-    // once (openbox: within a few milliseconds).
+    // once (openbox, xfwm4: within a few milliseconds; metacity 30 ms).
     const QDeadlineTimer deadline(300);
     do {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-        QMargins margins;
-        const bool answered = reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16;
-        if (answered) {
-            const auto *value = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
-            margins = QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
-        }
-        std::free(reply);
-        if (answered)
+        if (std::optional<QMargins> margins = frameExtents(window))
             return margins;
         QThread::msleep(5);
     } while (!deadline.hasExpired());
-    return {};
+    return std::nullopt;
+}
+
+DesktopHints::FrameWatch::FrameWatch(QWidget *window, std::function<void()> framed)
+    : framed_(std::move(framed))
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    window_ = xcb_window_t(window->winId());
+    extentsAtom_ = atomNamed(connection, "_NET_FRAME_EXTENTS");
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    watching_ = true;
+}
+
+DesktopHints::FrameWatch::~FrameWatch()
+{
+    if (watching_)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool DesktopHints::FrameWatch::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (!watching_ || eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+    if (change->window != window_ || change->atom != extentsAtom_ || change->state != XCB_PROPERTY_NEW_VALUE)
+        return false;
+    // Removing the filter from inside it is allowed; the object stays for its owner.
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    watching_ = false;
+    framed_();
+    return false; // Qt reads the frame too
 }

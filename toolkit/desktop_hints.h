@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QMargins>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -17,9 +21,32 @@ void keepOffTaskBar(QWidget *window);
 // small caption bar.
 void markAsUtility(QWidget *window);
 
+// The frame the window manager has put round the window
+// (_NET_FRAME_EXTENTS); none before it has framed it, or without one.
+std::optional<QMargins> frameExtents(QWidget *window);
+
 // The frame the window manager will put round the window, asked of it before
 // the window is shown (_NET_REQUEST_FRAME_EXTENTS); none where it does not
-// answer within a moment.
-QMargins frameExtentsBeforeShowing(QWidget *window);
+// offer to tell (KWin) or does not answer within a moment.
+std::optional<QMargins> frameExtentsBeforeShowing(QWidget *window);
+
+// Calls `framed` once, when the window manager next sets the frame round the
+// window (_NET_FRAME_EXTENTS), for window managers that frame a window only
+// after it is on the screen (KWin). Watches until then, or until destroyed.
+class FrameWatch : public QAbstractNativeEventFilter {
+public:
+    FrameWatch(QWidget *window, std::function<void()> framed);
+    ~FrameWatch() override;
+    FrameWatch(const FrameWatch &) = delete;
+    FrameWatch &operator=(const FrameWatch &) = delete;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    std::uint32_t window_ = 0;
+    std::uint32_t extentsAtom_ = 0;
+    std::function<void()> framed_;
+    bool watching_ = false;
+};
 
 } // namespace DesktopHints

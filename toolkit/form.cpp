@@ -30,6 +30,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
+        if (!painted_) {
+            painted_ = true;
+            form_->recentreInRealFrame();
+        }
         QPainter painter(this);
         painter.fillRect(event->rect(), toQColor(form_->Color()));
         form_->PaintControls(painter, event->rect());
@@ -56,6 +60,7 @@ protected:
 
 private:
     TForm *form_;
+    bool painted_ = false;
 };
 
 TForm *TForm::FromWindow(QWidget *window)
@@ -159,20 +164,43 @@ void TForm::placeOnFirstShow()
     if (borderStyle_ == bsToolWindow)
         DesktopHints::markAsUtility(widget_.get());
     // The centring rule holds for the window as the user sees it, with the
-    // frame a window manager adds, asked of it before the first showing. The
-    // client area is placed: QWidget::move's frame position lands on the
-    // client area under openbox (measured: 20 px too high with a caption).
-    QMargins frame;
-    if (borderStyle_ != bsNone) {
-        frame = DesktopHints::frameExtentsBeforeShowing(widget_.get());
-        if (frame.isNull())
-            frame = widget_->windowHandle()->frameMargins();
-    }
-    const QPoint frameOrigin = centredOrigin(clientWidth_ + frame.left() + frame.right(),
-                                             clientHeight_ + frame.top() + frame.bottom());
-    widget_->setGeometry(QRect(frameOrigin + QPoint(frame.left(), frame.top()), widget_->size()));
+    // frame a window manager adds, asked of it before the first showing.
+    if (borderStyle_ != bsNone)
+        frame_ = DesktopHints::frameExtentsBeforeShowing(widget_.get())
+                     .value_or(widget_->windowHandle()->frameMargins());
+    placeCentred();
     for (const std::unique_ptr<TControl> &control : controls_)
         fire([&control](TObject *) { control->FirstShown(); }, control.get());
+}
+
+// The client area is placed: QWidget::move's frame position lands on the
+// client area under openbox (measured: 20 px too high with a caption).
+void TForm::placeCentred()
+{
+    const QPoint frameOrigin = centredOrigin(clientWidth_ + frame_.left() + frame_.right(),
+                                             clientHeight_ + frame_.top() + frame_.bottom());
+    widget_->setGeometry(QRect(frameOrigin + QPoint(frame_.left(), frame_.top()), widget_->size()));
+}
+
+// Some window managers frame a window otherwise than they said before it was
+// shown (metacity: a caption 2 px higher), or do not say at all and frame it
+// only once it is on the screen (KWin): when it is first painted, or framed
+// after that, the window is centred again in its real frame.
+void TForm::recentreInRealFrame()
+{
+    if (borderStyle_ == bsNone)
+        return;
+    const std::optional<QMargins> frame = DesktopHints::frameExtents(widget_.get());
+    if (!frame) {
+        if (!frameWatch_)
+            frameWatch_ = std::make_unique<DesktopHints::FrameWatch>(widget_.get(),
+                                                                     [this] { recentreInRealFrame(); });
+        return;
+    }
+    if (*frame == frame_)
+        return;
+    frame_ = *frame;
+    placeCentred();
 }
 
 QPoint TForm::centredOrigin(int width, int height) const
@@ -189,9 +217,17 @@ void TForm::SetVisible(bool visible)
 {
     if (visible) {
         placeOnFirstShow();
-        if (!widget_->isVisible() && Application && !isMainForm())
+        const bool appearing = !widget_->isVisible();
+        if (appearing && Application && !isMainForm())
             DesktopHints::keepOffTaskBar(widget_.get()); // the program has one entry: the main window's
         widget_->show();
+        // A window that appears takes the keyboard, as the user expects of
+        // what opens in front of them. Not left to the window manager's
+        // placement of the focus: the window that opened it often hides in
+        // the same click, and KWin then gives the focus back to the main
+        // window. Qt sends the request once the window is mapped.
+        if (appearing)
+            widget_->activateWindow();
     } else {
         Hide();
     }

@@ -2,12 +2,16 @@
 
 #include "toolkit/control.h"
 
+#include <QMargins>
 #include <memory>
 #include <vector>
 
 class QPoint;
 class QWidget;
 class TGraphicControl;
+namespace DesktopHints {
+class FrameWatch;
+}
 
 // A top-level window with a fixed client size. Its graphic controls are drawn
 // and hit-tested by the form in creation order, later ones on top; windowed
@@ -79,6 +83,8 @@ private:
     bool isMainForm() const;
     void registerControl(std::unique_ptr<TControl> control);
     void placeOnFirstShow();
+    void placeCentred();
+    void recentreInRealFrame();
     QPoint centredOrigin(int width, int height) const;
     void fire(const TNotifyEvent &handler, TObject *sender);
 
@@ -93,6 +99,8 @@ private:
     int clientHeight_ = 0;
     bool enabled_ = true;
     bool placed_ = false;
+    QMargins frame_; // the window manager's frame round the window, as last known
+    std::unique_ptr<DesktopHints::FrameWatch> frameWatch_;
     TGraphicControl *capture_ = nullptr;
     TGraphicControl *clickArmed_ = nullptr;
 };

@@ -1,7 +1,8 @@
 # Shared by the desktop tests: a private X server (Xvfb) with a real window
-# manager (openbox), the real installer started from a release folder, and
-# helpers that find, drive and read its windows. Source it from a test script;
-# everything started here is stopped when the script exits.
+# manager (openbox, or the one DESKTOP_WM names), the real installer started
+# from a release folder, and helpers that find, drive and read its windows.
+# Source it from a test script; everything started here is stopped when the
+# script exits.
 #
 # Conventions: a test that cannot do its work here calls desktop_skip (exit
 # 77, which CTest shows as skipped); desktop_fail saves a screenshot of the
@@ -78,11 +79,11 @@ desktop_wait_until() { # TIMEOUT_SECONDS DESCRIPTION COMMAND...
   desktop_poll "$timeout" "$@" || desktop_fail "$description (within $timeout s)"
 }
 
-# Starts Xvfb on the first free display from $1 (default 100) and openbox on
-# it, and exports DISPLAY. -noreset: without it the server resets whenever its
+# Starts Xvfb on the first free display from $1 (default 100) and the window
+# manager on it, and exports DISPLAY. -noreset: without it the server resets whenever its
 # last client leaves, and a client connecting in that moment is refused.
 desktop_start() { # [FIRST_DISPLAY]
-  desktop_need Xvfb openbox xdotool xprop xwininfo wmctrl import
+  desktop_need Xvfb "$(window_manager_program)" xdotool xprop xwininfo wmctrl import
   local n pid
   for n in $(seq "${1:-100}" $(( ${1:-100} + 99 ))); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
@@ -108,15 +109,52 @@ x_server_settled() { # N PID
   [ -S "/tmp/.X11-unix/X$1" ] || ! kill -0 "$2" 2>/dev/null
 }
 
-# The window manager is up once it has set its check window on the root.
-window_manager_running() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+# The window manager the desktop runs: openbox unless DESKTOP_WM names
+# another one the tests know (the CTest matrix sets it per test).
+DESKTOP_WM=${DESKTOP_WM:-openbox}
+window_manager_program() {
+  case $DESKTOP_WM in
+    openbox | xfwm4 | metacity) echo "$DESKTOP_WM" ;;
+    kwin) echo kwin_x11 ;;
+    *) desktop_fail "DESKTOP_WM=$DESKTOP_WM: not one of openbox, xfwm4, metacity, kwin" ;;
+  esac
 }
 
+# The window manager is up once it has set its check window on the root and
+# that window exists: a window manager that gave up (xfwm4 without its
+# settings, say) leaves the property behind, naming a window that is gone.
+window_manager_running() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+  [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# Each window manager as its desktop starts it: with a session bus of its own
+# (xfwm4 reads its settings through xfconf on the bus and quits without it;
+# KWin and metacity look for their desktop's services there), settings and
+# caches under the test's folder, and the desktop's default key bindings.
 desktop_start_window_manager() {
-  openbox --sm-disable >"$DESKTOP_WORK/openbox.log" 2>&1 &
+  local log=$DESKTOP_WORK/$DESKTOP_WM.log
+  local -a command
+  case $DESKTOP_WM in
+    openbox) command=(openbox --sm-disable) ;;
+    xfwm4) command=(xfwm4 --compositor=off --sm-client-disable) ;;
+    metacity) command=(metacity --sm-disable) ;;
+    kwin) command=(kwin_x11 --no-kactivities) ;;
+  esac
+  if [ "$DESKTOP_WM" = openbox ]; then
+    "${command[@]}" >"$log" 2>&1 &
+  else
+    desktop_need dbus-run-session
+    mkdir -p "$DESKTOP_WORK/wm-home"
+    HOME=$DESKTOP_WORK/wm-home XDG_CONFIG_HOME=$DESKTOP_WORK/wm-home/.config \
+      XDG_CACHE_HOME=$DESKTOP_WORK/wm-home/.cache XDG_DATA_HOME=$DESKTOP_WORK/wm-home/.local/share \
+      XDG_RUNTIME_DIR=$DESKTOP_WORK/wm-home GSETTINGS_BACKEND=memory QT_QPA_PLATFORM=xcb \
+      dbus-run-session -- "${command[@]}" >"$log" 2>&1 &
+  fi
   DESKTOP_PIDS+=("$!")
-  desktop_wait_until 5 "openbox did not start" window_manager_running
+  desktop_poll 10 window_manager_running \
+    || desktop_fail "$DESKTOP_WM did not start: $(tail -n 5 "$log" 2>/dev/null)"
 }
 
 # A release folder made by the real release command from the demo release's
@@ -150,11 +188,19 @@ desktop_wait_exit() { # [TIMEOUT_SECONDS]
   INSTALLER_PID=""
 }
 
-# Sets WINDOW to the first visible window whose title matches the pattern;
-# false when there is none.
+# Sets WINDOW to the first visible window whose title matches the pattern and
+# that the window manager has taken in hand (WM_STATE Normal): until then a
+# click may not reach it (KWin under load); false when there is none.
 visible_window() { # TITLE_REGEX
-  WINDOW=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-  [ -n "$WINDOW" ]
+  local window
+  WINDOW=""
+  for window in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    if desktop_wm_state_is "$window" Normal; then
+      WINDOW=$window
+      return 0
+    fi
+  done
+  return 1
 }
 
 # Prints the id of the visible window whose title matches the pattern, waiting
@@ -165,7 +211,7 @@ desktop_window() { # TITLE_REGEX [TIMEOUT_SECONDS]
 }
 
 no_visible_window() { # TITLE_REGEX
-  ! visible_window "$1"
+  [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]
 }
 
 # Succeeds when no visible window's title matches, within TIMEOUT seconds.

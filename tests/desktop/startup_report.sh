@@ -34,8 +34,8 @@ not_normal() { # WINDOW
 check_report_then_main_window() { # CASE
   local box main
   box=$(desktop_window "$MAIN_TITLE")
-  desktop_check "$1: no other window before the report" \
-    test "$(xdotool search --onlyvisible --name . 2>/dev/null | wc -l)" -eq 1
+  desktop_check "$1: no other window of the program before the report" \
+    test "$(xdotool search --onlyvisible --pid "$INSTALLER_PID" 2>/dev/null | wc -l)" -eq 1
   desktop_check "$1: the report is a dialog" \
     grep -q _NET_WM_WINDOW_TYPE_DIALOG <<<"$(desktop_property "$box" _NET_WM_WINDOW_TYPE)"
   xdotool windowactivate --sync "$box" key --clearmodifiers Return

@@ -1,6 +1,7 @@
 # The text viewer under a window manager: a utility window with a small
-# caption bar, kept off task bars, centred by its frame; minimising it leaves
-# the main window on the screen, and its link brings it back.
+# caption bar, kept off task bars, centred by its frame; minimising it (where
+# the window manager offers to) leaves the main window on the screen, and its
+# link brings it back.
 source "$(dirname "$0")/lib.sh"
 desktop_start_release
 
@@ -38,11 +39,17 @@ desktop_poll 5 frame_centred || true
 desktop_check "frame at $FRAME_X,$FRAME_Y, centred at $EXPECTED_X,$EXPECTED_Y" \
   test "$FRAME_X,$FRAME_Y" = "$EXPECTED_X,$EXPECTED_Y"
 
-xdotool windowminimize "$viewer"
-desktop_check_within 5 "viewer minimised" desktop_wm_state_is "$viewer" Iconic
-desktop_check "main window stays on the screen" desktop_wm_state_is "$MAIN" Normal
-desktop_click "$MAIN" $LINK_INFORMATION
-desktop_check_within 5 "the link brings the viewer back" desktop_wm_state_is "$viewer" Normal
+# KWin keeps to the Motif hints and does not minimise the viewer at all;
+# openbox, xfwm4 and metacity offer to.
+if desktop_property "$viewer" _NET_WM_ALLOWED_ACTIONS | grep -qw _NET_WM_ACTION_MINIMIZE; then
+  xdotool windowminimize "$viewer"
+  desktop_check_within 5 "viewer minimised" desktop_wm_state_is "$viewer" Iconic
+  desktop_check "main window stays on the screen" desktop_wm_state_is "$MAIN" Normal
+  desktop_click "$MAIN" $LINK_INFORMATION
+  desktop_check_within 5 "the link brings the viewer back" desktop_wm_state_is "$viewer" Normal
+else
+  echo "ok: $DESKTOP_WM offers no minimising of the viewer, as its Motif hints ask"
+fi
 
 desktop_request_close "$viewer"
 desktop_window_gone "$VIEWER_TITLE"
