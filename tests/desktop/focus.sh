@@ -10,16 +10,11 @@ source "$(dirname "$0")/lib.sh"
 desktop_need unrar
 desktop_start_release
 
-# Whether WINDOW is the window manager's active window and holds X's input
-# focus.
-has_keyboard() { # WINDOW
-  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
-}
 # Sets ACTIVE to the id of the visible window titled by the pattern once it
 # has the keyboard; fails the test otherwise.
 check_active() { # TITLE_REGEX
   ACTIVE=$(desktop_window "$1")
-  desktop_check_within 5 "$1 is active with the keyboard focus" has_keyboard "$ACTIVE"
+  desktop_check_within 5 "$1 is active with the keyboard focus" desktop_has_keyboard "$ACTIVE"
 }
 main_goes_on() {
   desktop_click "$MAIN" $LINK_INSTALL

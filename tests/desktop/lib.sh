@@ -80,8 +80,9 @@ desktop_wait_until() { # TIMEOUT_SECONDS DESCRIPTION COMMAND...
 }
 
 # Starts Xvfb on the first free display from $1 (default 100) and the window
-# manager on it, and exports DISPLAY. -noreset: without it the server resets whenever its
-# last client leaves, and a client connecting in that moment is refused.
+# manager on it, and exports DISPLAY. -noreset: without it the server resets
+# whenever its last client leaves, and a client connecting in that moment is
+# refused.
 desktop_start() { # [FIRST_DISPLAY]
   desktop_need Xvfb "$(window_manager_program)" xdotool xprop xwininfo wmctrl import
   local n pid
@@ -269,6 +270,12 @@ desktop_pixel() { # WINDOW X Y
 # Whether the window's _NET_WM_STATE holds the atom (e.g. _NET_WM_STATE_SKIP_TASKBAR).
 desktop_has_state() { # WINDOW ATOM
   xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -qw "$2"
+}
+
+# Whether WINDOW is the window manager's active window and holds X's input
+# focus: the keys typed next go to it.
+desktop_has_keyboard() { # WINDOW
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
 
 # A window property as xprop prints it after the "=" (empty when unset).

@@ -1,7 +1,8 @@
 # When start-up cannot read its settings, the error report shows before any
-# window; after its OK the main window shows with its design captions, and the
-# program still ends with exit code 0. Two ways there: no install.ini in the
-# start-up folder, and a start-up folder removed after the shell entered it.
+# window, with the keyboard (Enter is its OK); after its OK the main window
+# shows with its design captions, and the program still ends with exit code
+# 0. Two ways there: no install.ini in the start-up folder, and a start-up
+# folder removed after the shell entered it.
 source "$(dirname "$0")/lib.sh"
 desktop_start
 RELEASE=$DESKTOP_WORK/release
@@ -38,7 +39,8 @@ check_report_then_main_window() { # CASE
     test "$(xdotool search --onlyvisible --pid "$INSTALLER_PID" 2>/dev/null | wc -l)" -eq 1
   desktop_check "$1: the report is a dialog" \
     grep -q _NET_WM_WINDOW_TYPE_DIALOG <<<"$(desktop_property "$box" _NET_WM_WINDOW_TYPE)"
-  xdotool windowactivate --sync "$box" key --clearmodifiers Return
+  desktop_check_within 5 "$1: the report is active with the keyboard focus" desktop_has_keyboard "$box"
+  xdotool key --clearmodifiers Return
   # The main window has the same title as the report.
   desktop_wait_until 5 "$1: no main window after the report's OK" main_window_besides "$box"
   main=$MAIN_WINDOW
