@@ -137,7 +137,8 @@ DesktopHints::FrameWatch::FrameWatch(QWidget *window, std::function<void()> fram
 
 DesktopHints::FrameWatch::~FrameWatch()
 {
-    if (watching_)
+    // The forms may outlive the application object at the program's end.
+    if (watching_ && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
