@@ -238,9 +238,11 @@ void TForm::Show()
     // Brought back from an iconified state too: a form other than the main
     // window has no task-bar entry to be restored from.
     widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
-    SetVisible(true);
+    const bool alreadyShown = widget_->isVisible();
+    SetVisible(true); // activates a window that appears
     widget_->raise();
-    widget_->activateWindow();
+    if (alreadyShown)
+        widget_->activateWindow();
 }
 
 void TForm::Hide()

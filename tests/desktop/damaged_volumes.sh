@@ -54,12 +54,11 @@ held_by_reference() { # WRITTEN REFERENCE
   done < <(cd "$1" && find . -type f -print0)
 }
 
-# "extract" on the progress window, as the window's layout places it: its
-# caption is black while it is enabled, grey once the click has started the run.
-EXTRACT_LINK_BOX="176 94 38 14"
+# "extract" on the progress window: its caption is black while it is
+# enabled, grey once the click has started the run.
 extract_enabled() { # WINDOW
   # shellcheck disable=SC2086
-  desktop_region_shows "$1" $EXTRACT_LINK_BOX 0,0,0
+  desktop_region_shows "$1" $LINK_BOX_Form4_Label2 0,0,0
 }
 
 # Whether the installer holds a volume of the set in DIR open.

@@ -338,8 +338,9 @@ NEW_FOLDER_TITLE='^Form3$'
 PROGRESS_TITLE='^Ready\.\.\.$'
 VIEWER_TITLE='^Showing '
 CREDITS_TITLE='^Form6$'
-# The links' centres in client coordinates, "X Y", as the windows' designs lay
-# them out: the build writes them (tests/support/link_places.cpp).
+# The links' centres in client coordinates, "X Y", and their boxes, "X Y
+# WIDTH HEIGHT" (LINK_BOX_...), as the windows' designs lay them out: the
+# build writes them (tests/support/link_places.cpp).
 DESKTOP_LINK_PLACES=$DESKTOP_BUILD/tests/support/link_places.sh
 [ -r "$DESKTOP_LINK_PLACES" ] || { echo "FAIL: no $DESKTOP_LINK_PLACES: build the project first" >&2; exit 1; }
 # shellcheck source=/dev/null

@@ -1,6 +1,7 @@
-// Writes the centres of the program's links, in their windows' client
-// coordinates, as shell assignments for the desktop tests:
+// Writes the centres and the boxes of the program's links, in their windows'
+// client coordinates, as shell assignments for the desktop tests:
 //   LINK_Form1_Label4="65 258"
+//   LINK_BOX_Form1_Label4="30 250 70 16"   (left, top, width, height)
 // The places come from the windows' designs, laid out with the program's
 // fonts as at start-up, so the tests click where the program puts them.
 //   link_places OUTPUT_FILE
@@ -33,10 +34,18 @@ QByteArray assignments()
         const TLabel *link = linkNamed(row.form, row.link);
         if (!link)
             return {};
-        text += QStringLiteral("LINK_%1_%2=\"%3 %4\"\n")
-                    .arg(QLatin1String(row.form), QLatin1String(row.link))
+        const QString name = QStringLiteral("%1_%2").arg(QLatin1String(row.form), QLatin1String(row.link));
+        text += QStringLiteral("LINK_%1=\"%2 %3\"\n")
+                    .arg(name)
                     .arg(link->Left() + link->Width() / 2)
                     .arg(link->Top() + link->Height() / 2)
+                    .toLatin1();
+        text += QStringLiteral("LINK_BOX_%1=\"%2 %3 %4 %5\"\n")
+                    .arg(name)
+                    .arg(link->Left())
+                    .arg(link->Top())
+                    .arg(link->Width())
+                    .arg(link->Height())
                     .toLatin1();
     }
     return text;
