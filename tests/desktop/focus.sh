@@ -20,6 +20,16 @@ main_goes_on() {
   desktop_click "$MAIN" $LINK_INSTALL
   desktop_window "$CHOOSER_TITLE" 5 >/dev/null
 }
+# Whether WINDOW, frame and all, ends above the main window's row of links,
+# so that a click there reaches the main window.
+clear_of_links() { # WINDOW
+  local bottom link_top
+  desktop_geometry "$1"
+  bottom=$((Y + HEIGHT + $(desktop_property "$1" _NET_FRAME_EXTENTS | cut -d, -f4)))
+  desktop_geometry "$MAIN"
+  read -r _ link_top _ <<<"$LINK_BOX_Form1_Label5"
+  ((bottom < Y + link_top))
+}
 # Alt+F4 as the user presses it, to whichever window has the keyboard.
 close_key_closes() { # TITLE_REGEX
   xdotool key alt+F4
@@ -67,6 +77,20 @@ desktop_check "Enter at the prompt went on: the install equals unrar's" \
 
 desktop_click "$MAIN" $LINK_INFORMATION
 check_active "$VIEWER_TITLE"
+# Opened again while it is open and the main window has the keyboard, the
+# viewer comes to the front with the keyboard as when it appeared. The
+# viewer, the larger, covers the main window: the user drags it up out of
+# the way of the links and clicks the main window. KWin then brings the main
+# window in front of the viewer; openbox, xfwm4 and metacity keep the viewer,
+# a utility window, above it.
+viewer=$ACTIVE
+xdotool windowmove "$viewer" 0 0
+desktop_check_within 5 "the viewer moved clear of the main window's links" clear_of_links "$viewer"
+desktop_click "$MAIN" 10 $(($(cut -d' ' -f2 <<<"$LINK_BOX_Form1_Label5") + 8))
+desktop_check_within 5 "a click on the main window gives it the keyboard" desktop_has_keyboard "$MAIN"
+desktop_click "$MAIN" $LINK_INFORMATION
+check_active "$VIEWER_TITLE"
+desktop_check "the viewer brought to the front is the one open before" test "$ACTIVE" = "$viewer"
 desktop_check "Alt+F4 closes the viewer" close_key_closes "$VIEWER_TITLE"
 
 desktop_click "$MAIN" $LINK_QUIT

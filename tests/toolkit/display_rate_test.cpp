@@ -80,7 +80,8 @@ private slots:
     {
         // Steps, each "MS:WHAT" at that time on the clock: a caption and its
         // paced repaint, "MS:pump" for a paced pass of events, "MS:bar=N"
-        // for a position; "loop" goes back to the event loop.
+        // for a position; "loop" goes back to the event loop. "Nf" in place
+        // of MS is exactly N frame intervals, which no whole millisecond is.
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QStringList>("statusPaints");
         QTest::addColumn<QStringList>("barPaints");
@@ -90,6 +91,8 @@ private slots:
             << "0:a 5:b 10:c 17:pump" << QStringList{"a", "c"} << QStringList{};
         QTest::newRow("passes inside a frame draw nothing")
             << "0:pump 1:a 5:pump 16:pump 17:pump" << QStringList{"a"} << QStringList{};
+        QTest::newRow("a frame is due exactly one interval after the last")
+            << "0:a 1:b 1f:pump" << QStringList{"a", "b"} << QStringList{};
         QTest::newRow("work passing no events is drawn every second frame")
             << "0:a 20:b 34:c 40:d" << QStringList{"a", "c"} << QStringList{};
         QTest::newRow("the event loop draws the last state")
@@ -119,7 +122,8 @@ private slots:
             }
             const QString at = step.section(':', 0, 0);
             const QString what = step.section(':', 1);
-            clock.now = at.toLongLong() * Millisecond;
+            clock.now = at.endsWith('f') ? at.chopped(1).toLongLong() * DisplayRate::FrameInterval
+                                         : at.toLongLong() * Millisecond;
             if (what == "pump")
                 Application->ProcessMessagesAtDisplayRate();
             else if (what.startsWith("bar="))
