@@ -2,7 +2,7 @@
 // hidden labels from install.ini in the start-up folder.
 #include "launcher/main_window.h"
 #include "app/settings.h"
-#include "toolkit/text_file.h"
+#include "app/settings_file.h"
 
 namespace {
 const char SettingsFileName[] = "install.ini";
@@ -17,16 +17,13 @@ std::string basePathOf(const std::string &startupFolder)
 
 void TForm1::FormCreate(TObject *)
 {
-    TTextFile settings(SettingsFileName);
-    settings.Reset();
-    Label1->SetCaption(settings.ReadLn());
-    Label2->SetCaption(settings.ReadLn());
-    Label5->SetCaption(settings.ReadLn());
-    Label6->SetCaption(settings.ReadLn());
-    Label7->SetCaption(settings.ReadLn());
-    const std::string archiveName = settings.ReadLn();
-    settings.Close();
+    const SettingsLines settings = readSettingsFile(SettingsFileName);
+    Label1->SetCaption(settings.title);
+    Label2->SetCaption(settings.subtitle);
+    Label5->SetCaption(settings.informationFile);
+    Label6->SetCaption(settings.descriptionFile);
+    Label7->SetCaption(settings.newFolderName);
     const std::string basePath = basePathOf(DirectoryListBox1->Directory());
-    Label8->SetCaption(basePath + archiveName);
+    Label8->SetCaption(basePath + settings.archiveName);
     Label9->SetCaption(basePath);
 }

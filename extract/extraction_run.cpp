@@ -3,6 +3,7 @@
 #include "extract/entry_removal.h"
 #include "extract/run_messages.h"
 #include "extract/volume_check.h"
+#include "extract/volume_names.h"
 #include "extract/volume_search.h"
 #include "toolkit/paths.h"
 #include "toolkit/session_end.h"
@@ -46,12 +47,24 @@ bool ExtractionRun::Run()
 // The archive is open while this runs and closed on every way out of it.
 ExtractionRun::Ending ExtractionRun::unpackArchive()
 {
+    // What is no regular file cannot be an archive, and a FIFO would block
+    // the library's open for good.
+    const std::optional<std::string> firstVolume = volumes_.hold(archivePath_);
+    if (!firstVolume) {
+        observer_.ReportOpenError(RarUnit::OpenError, archivePath_);
+        return Ending::Stopped;
+    }
+    openedVolume_ = *firstVolume;
     std::vector<char> comment(CommentBufferSize, '\0');
-    const RarUnit::OpenedArchive archive = RarUnit::RAROpenArchive(archivePath_, comment.data(), CommentBufferSize);
+    const RarUnit::OpenedArchive archive = RarUnit::RAROpenArchive(openedVolume_, comment.data(), CommentBufferSize);
     if (archive.openResult != RarUnit::Success) {
         observer_.ReportOpenError(int(archive.openResult), archivePath_);
         return Ending::Stopped;
     }
+    // The library opens an archive whose comment is damaged as if it had
+    // none; `unrar t` fails it, and so does the run, before anything is written.
+    if (commentIsBroken(openedVolume_))
+        return stop(entryErrorMessage(RarUnit::BadData));
     if (archive.commentState == RarUnit::CommentComplete)
         observer_.ShowArchiveComment(comment.data());
     RarUnit::SetCallbackReceiver(archive.handle.get(), *this);
@@ -110,7 +123,8 @@ ExtractionRun::Ending ExtractionRun::stop(const std::string &message)
 // the library left them.
 bool ExtractionRun::lastVolumeHolds()
 {
-    const std::string failure = volumeStateMessage(checkVolume(openedVolume_));
+    const LaterVolume later = laterVolumeIsThere() ? LaterVolume::Present : LaterVolume::Absent;
+    const std::string failure = volumeStateMessage(checkVolume(openedVolume_, later));
     if (failure.empty())
         return true;
     observer_.ShowStatus(failure);
@@ -132,8 +146,7 @@ int ExtractionRun::ChangeVolume(char *volumeName, int mode)
             return askForVolume(volumeName);
         if (stopsAtLeftVolume())
             return 0;
-        observer_.ShowVolumeLine("Unpacking > " + fileNameOf(volumeName));
-        openedVolume_ = volumeName;
+        enterVolume(volumeName);
         return 1;
     } catch (const std::exception &error) {
         observer_.ReportException(error);
@@ -159,40 +172,88 @@ int ExtractionRun::ProcessData(int size)
 }
 
 // The library forgets a broken header of a volume once it opens the next one,
-// so each volume is checked as the library leaves it. A damaged one stops the
-// run before anything of the next volume is read.
+// so each volume is checked as the library leaves it, once. A damaged one
+// stops the run before anything of the next volume is read.
 bool ExtractionRun::stopsAtLeftVolume()
 {
-    volumeFailure_ = volumeStateMessage(checkVolume(openedVolume_));
+    if (!leftVolumeChecked_) {
+        volumeFailure_ = volumeStateMessage(checkVolume(openedVolume_, LaterVolume::Present));
+        leftVolumeChecked_ = true;
+    }
     return !volumeFailure_.empty();
 }
 
-// Looks for the missing volume in the places the user controls before asking
-// for it, and again after each OK; a volume found is handed back to the
-// library in its name buffer. 1 lets the library open it, 0 stops the run.
+// The library has opened the volume it was handed last.
+void ExtractionRun::enterVolume(const std::string &handedName)
+{
+    volumes_.release(openedVolume_);
+    openedVolume_ = handedName;
+    leftVolumeChecked_ = false;
+    observer_.ShowVolumeLine("Unpacking > " + fileNameOf(volumes_.pathOf(handedName)));
+}
+
+// The library asks for every volume after the first (HeldVolumes). The run
+// looks where the library would, then in the places the user controls, and
+// asks the user only when none holds a volume that follows the one before;
+// again after each OK. A volume found is handed back to the library in its
+// name buffer. 1 lets the library open it, 0 stops the run.
 int ExtractionRun::askForVolume(char *volumeName)
 {
     // No disk is asked for after a damaged one.
     if (SessionEndSignal() || stopsAtLeftVolume())
         return 0;
-    const std::string asked = volumeName;
+    // A volume handed over that the library still could not open: the user
+    // is asked before anything is handed over again.
+    bool askFirst = volumes_.release(volumeName);
+    const NextVolumeNames names = namesAfterOpenedVolume();
     // Taken while the medium of the volume before is still mounted: once the
     // user swaps discs its mount point is gone.
-    const std::string inside = pathInsideMedium(asked, offeredVolumes());
-    // Later volumes may lie beside the first while one came from elsewhere.
-    const std::string firstVolumeFolder = std::filesystem::path(archivePath_).parent_path().string();
-    for (bool prompted = false;; prompted = true) {
-        const std::optional<std::string> found =
-            findVolumeFile(inside, offeredVolumes(), firstVolumeFolder, {openedVolume_, continuedEntry_});
-        // The library asks only after failing to open the name it asks for:
-        // handing that name straight back would have it asking for ever.
-        if (found && (prompted || *found != asked))
-            return RarUnit::HandBackVolumeName(volumeName, *found) ? 1 : 0;
-        // After OK the library tries its own place again, beside the volume
-        // before, where it looks first whatever the place.
-        if (prompted && isRegularFile(asked))
-            return 1;
-        if (observer_.AskForMissingVolume(asked) == DiskPromptAnswer::Cancelled || SessionEndSignal())
+    const std::string inside = pathInsideMedium(names.primary, offeredVolumes());
+    for (;; askFirst = false) {
+        if (!askFirst)
+            if (const std::optional<std::string> held = holdNextVolume(names, inside))
+                return RarUnit::HandBackVolumeName(volumeName, *held) ? 1 : 0;
+        if (observer_.AskForMissingVolume(names.primary) == DiskPromptAnswer::Cancelled || SessionEndSignal())
             return 0;
     }
+}
+
+NextVolumeNames ExtractionRun::namesAfterOpenedVolume() const
+{
+    return nextVolumeNames(volumes_.pathOf(openedVolume_), numbersVolumesByPart(openedVolume_));
+}
+
+std::optional<std::string> ExtractionRun::holdNextVolume(const NextVolumeNames &names, const std::string &inside)
+{
+    // Where the library itself looks: beside the volume before. A volume
+    // there whose headers are too damaged to tell is left to the library to
+    // judge, as it would have opened it itself.
+    for (const std::string &path : {names.primary, names.alternative})
+        if (const std::optional<std::string> held = holdIfItFollows(path, true))
+            return held;
+    // Later volumes may lie beside the first while one came from elsewhere.
+    const std::string firstVolumeFolder = std::filesystem::path(archivePath_).parent_path().string();
+    const std::optional<std::string> found =
+        findVolumeFile(inside, offeredVolumes(), firstVolumeFolder, {openedVolume_, continuedEntry_});
+    return found ? holdIfItFollows(*found, false) : std::nullopt;
+}
+
+// Checked once held, so that what is checked is what the library reads.
+std::optional<std::string> ExtractionRun::holdIfItFollows(const std::string &path, bool orCannotTell)
+{
+    const std::optional<std::string> held = volumes_.hold(path);
+    if (!held)
+        return std::nullopt;
+    const Continuation continuation = continuationOf(*held, openedVolume_, continuedEntry_);
+    if (continuation == Continuation::Follows || (orCannotTell && continuation == Continuation::CannotTell))
+        return held;
+    volumes_.release(*held);
+    return std::nullopt;
+}
+
+// Whether the set goes on after the volume the library opened last.
+bool ExtractionRun::laterVolumeIsThere() const
+{
+    const NextVolumeNames names = namesAfterOpenedVolume();
+    return isRegularFile(names.primary) || isRegularFile(names.alternative);
 }

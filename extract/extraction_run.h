@@ -1,9 +1,13 @@
 #pragma once
 
 #include "extract/extraction_observer.h"
+#include "extract/held_volumes.h"
 #include "extract/rar_unit.h"
+#include "extract/volume_check.h"
+#include "extract/volume_names.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // One extraction: every entry of the archive into the current directory,
@@ -38,13 +42,22 @@ private:
     Ending stop(const std::string &message);
     bool stopsAtLeftVolume();
     int askForVolume(char *volumeName);
+    NextVolumeNames namesAfterOpenedVolume() const;
+    std::optional<std::string> holdNextVolume(const NextVolumeNames &names, const std::string &inside);
+    std::optional<std::string> holdIfItFollows(const std::string &path, bool orCannotTell);
+    void enterVolume(const std::string &handedName);
+    bool laterVolumeIsThere() const;
     bool lastVolumeHolds();
 
     ExtractionObserver &observer_;
     const std::string archivePath_;
-    // The volume the library opened last: the archive itself until it
-    // announces the next one.
+    // Every volume the library opens is one the run holds.
+    HeldVolumes volumes_;
+    // The volume the library opened last, by the name it was handed: the
+    // archive itself until it announces the next one.
     std::string openedVolume_;
+    // Whether that volume's blocks were checked as the library left it.
+    bool leftVolumeChecked_ = false;
     // Why the run stops, once a volume the library has left proved damaged:
     // the library call under way fails, and the run shows this in its place.
     std::string volumeFailure_;

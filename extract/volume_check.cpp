@@ -13,6 +13,19 @@ namespace {
 
 using Offset = std::uint64_t;
 
+// The library keeps positions in a volume as signed 64-bit numbers.
+constexpr Offset LargestOffset = Offset(std::numeric_limits<std::int64_t>::max());
+
+// `at` moved on by `length` bytes; none where that passes the largest
+// position the library can hold. Every step of a walk goes through here, so a
+// crafted size can neither wrap an offset round nor stand a walk still.
+std::optional<Offset> advanced(Offset at, Offset length)
+{
+    if (at > LargestOffset || length > LargestOffset - at)
+        return std::nullopt;
+    return at + length;
+}
+
 constexpr std::string_view SignatureStart{"Rar!\x1A\x07", 6};
 constexpr std::string_view Rar5Signature{"Rar!\x1A\x07\x01\x00", 8};
 constexpr std::string_view Rar4Signature{"Rar!\x1A\x07\x00", 7}; // RAR 1.5 to 4
@@ -41,6 +54,10 @@ constexpr std::uint64_t Rar5LocatorQuickOpen = 0x0001;
 constexpr std::uint64_t Rar5FileTime = 0x0002;     // file and service header flags
 constexpr std::uint64_t Rar5FileCrc = 0x0004;
 constexpr std::string_view QuickOpenName = "QO";
+constexpr std::string_view CommentName = "CMT";
+constexpr std::uint64_t Rar5CompressionMethod = 0x0380; // 0: stored
+// rar keeps comments well under this; a longer one is left to the library.
+constexpr Offset LargestCheckedComment = 1 << 20;
 
 // RAR 4: CRC16, type, flags and size; ADD_SIZE follows at 7 in long blocks,
 // where file and service headers keep their packed size; HIGH_PACK_SIZE at 32
@@ -65,6 +82,8 @@ constexpr std::size_t Rar4NameSizeAt = 26;
 constexpr unsigned Rar4RecoverySpace = 0x0004;    // an end block flag
 constexpr std::size_t Rar4RecoverySpaceBytes = 7;
 constexpr unsigned Rar4LongBlock = 0x8000;
+constexpr unsigned Rar4Volume = 0x0001;           // a main header flag
+constexpr unsigned Rar4NewNumbering = 0x0010;     // a main header flag: name.partN.rar
 
 constexpr std::array<std::uint32_t, 256> Crc32Table = [] {
     std::array<std::uint32_t, 256> table{};
@@ -188,8 +207,12 @@ struct FirstEntry {
 // What a volume's headers say of its place in a set: its number (RAR 5
 // only; 0 for the first volume) and its first entry.
 struct VolumeStart {
+    bool isRar = false; // a RAR signature at its start
     std::optional<Offset> number;
     std::optional<FirstEntry> firstEntry;
+    // RAR 5 always numbers its volumes name.partN.rar; RAR 1.5 to 4 only
+    // when its main header says so, name.rar, name.r00 ... otherwise.
+    bool newNumbering = true;
 };
 
 struct Rar5Block {
@@ -200,7 +223,7 @@ struct Rar5Block {
     std::size_t fieldsAt = 0; // the first field after the data size
     Offset extraSize = 0;
     Offset dataSize = 0;
-    Offset end() const { return start + header.size() + dataSize; }
+    Offset end = 0; // past its data
     std::string_view extraArea() const
     {
         return std::string_view(header).substr(header.size() - std::size_t(extraSize));
@@ -244,9 +267,12 @@ public:
             const auto headerSize = fields.vint();
             if (!flags || !offset || !headerSize || *headerSize > Rar5MaxHeaderSize)
                 continue;
+            // Offsets count back from the record's own block; one from before
+            // the file's start holds no header the library reads.
+            if (*offset > recordStart)
+                continue;
             std::string header(fields.take(std::size_t(*headerSize)));
             header.resize(std::size_t(*headerSize), '\0');
-            // Offsets count back from the record's own block.
             copies_.push_back({recordStart - *offset, std::move(header)});
         }
     }
@@ -302,7 +328,7 @@ public:
                 return VolumeState::Cut;
             if (continuesInNextVolume(block))
                 return VolumeState::Whole;
-            at = block.end();
+            at = block.end;
         }
     }
 
@@ -322,8 +348,28 @@ public:
                 start.firstEntry = entryOf(read.block);
                 return start;
             }
-            at = read.block.end();
+            at = read.block.end;
         }
+    }
+
+    // The archive comment is the service block right after the main header.
+    // A stored one is checked here; a compressed one is the library's.
+    bool commentIsBroken(Offset at)
+    {
+        const Rar5Read main = readBlock(at, false);
+        if (main.problem != VolumeState::Whole || main.block.type != Rar5MainHeader)
+            return false;
+        const Rar5Read next = readBlock(main.block.end, false);
+        const Rar5Block &comment = next.block;
+        if (next.problem != VolumeState::Whole || comment.type != Rar5ServiceHeader)
+            return false;
+        const auto fields = fileFieldsOf(comment);
+        if (!fields || fields->name != CommentName || !fields->stored || !fields->dataCrc
+            || comment.dataSize != fields->unpackedSize || comment.dataSize > LargestCheckedComment)
+            return false;
+        const std::string data = file_.bytesAt(comment.start + comment.header.size(), std::size_t(comment.dataSize));
+        // A comment cut short is a cut volume, which the walk tells.
+        return data.size() == comment.dataSize && crc32Of(data) != *fields->dataCrc;
     }
 
 private:
@@ -349,6 +395,8 @@ private:
     struct FileFields {
         Offset unpackedSize = 0;
         std::string name;
+        std::optional<std::uint32_t> dataCrc;
+        bool stored = false; // not compressed
     };
 
     static std::optional<FileFields> fileFieldsOf(const Rar5Block &block)
@@ -359,13 +407,17 @@ private:
         if (!fileFlags || !unpackedSize || !fields.vint()) // attributes
             return std::nullopt;
         fields.take((*fileFlags & Rar5FileTime) ? 4 : 0);
-        fields.take((*fileFlags & Rar5FileCrc) ? 4 : 0);
+        const auto dataCrc = (*fileFlags & Rar5FileCrc) ? fields.fixed(4) : std::nullopt;
         const auto compression = fields.vint();
         const auto hostSystem = fields.vint();
         const auto nameSize = fields.vint();
         if (!compression || !hostSystem || !nameSize)
             return std::nullopt;
-        return FileFields{*unpackedSize, std::string(fields.take(std::size_t(*nameSize)))};
+        FileFields file{*unpackedSize, std::string(fields.take(std::size_t(*nameSize))), std::nullopt,
+                        (*compression & Rar5CompressionMethod) == 0};
+        if (dataCrc)
+            file.dataCrc = std::uint32_t(*dataCrc);
+        return file;
     }
 
     // The library goes from an entry's data that continues in the next volume
@@ -416,9 +468,10 @@ private:
         const auto dataSize = (flags && (*flags & Rar5HasDataArea)) ? fields.vint() : Offset(0);
         if (!type || !flags || !extraSize || !dataSize || *extraSize >= headerSize)
             return {VolumeState::HeaderBroken, {}};
-        // The library keeps block positions as signed 64-bit numbers.
-        if (*dataSize > Offset(std::numeric_limits<std::int64_t>::max()) - at - headerSize)
+        const auto end = advanced(at + headerSize, *dataSize);
+        if (!end)
             return {VolumeState::HeaderBroken, {}};
+        block.end = *end;
         block.type = *type;
         block.flags = *flags;
         block.extraSize = *extraSize;
@@ -445,7 +498,7 @@ private:
                 const auto offset = extra.vint();
                 if (!offset || *offset == 0)
                     return std::nullopt;
-                return main.start + *offset;
+                return advanced(main.start, *offset);
             }
             extra.moveTo(next);
         }
@@ -476,20 +529,20 @@ private:
 
 // ---- RAR 1.5 to 4 ---------------------------------------------------------
 
-// The data after a RAR 4 header, as the library adds it to the block's size;
-// none when the header is too short for the fields its type and flags call for.
-std::optional<Offset> rar4DataSize(std::string_view head, std::uint8_t type, unsigned flags)
+// The data after a RAR 4 header, as the library adds it to the block's size.
+// A field that the header is too short to hold reads as 0, as it does for
+// the library.
+Offset rar4DataSize(std::string_view head, std::uint8_t type, unsigned flags)
 {
     if (type == Rar4MainHeader || type == Rar4EndOfArchive || type == Rar4CommentHeader)
-        return Offset(0);
+        return 0;
     const bool holdsFile = type == Rar4FileHeader || type == Rar4ServiceHeader;
     if (!holdsFile && !(flags & Rar4LongBlock))
-        return Offset(0);
-    const bool large = holdsFile && (flags & Rar4LargeFile);
-    if (head.size() < (large ? Rar4HighPackSizeAt + 4 : Rar4AddSizeEnd))
-        return std::nullopt;
-    const Offset low = *FieldReader(head, Rar4ShortHead).fixed(4);
-    return large ? *FieldReader(head, Rar4HighPackSizeAt).fixed(4) << 32 | low : low;
+        return 0;
+    const Offset low = FieldReader(head, Rar4ShortHead).fixed(4).value_or(0);
+    if (!holdsFile || !(flags & Rar4LargeFile))
+        return low;
+    return FieldReader(head, Rar4HighPackSizeAt).fixed(4).value_or(0) << 32 | low;
 }
 
 // The header bytes the library's checksum covers: all of it, but for the
@@ -515,69 +568,121 @@ bool rar4ChecksumHolds(VolumeFile &volume, std::string_view header, std::uint8_t
     return false;
 }
 
-VolumeState walkRar4(VolumeFile &volume, Offset at)
+// A RAR 1.5 to 4 block: its header as it stands in the volume, and where its
+// data ends once measured.
+struct Rar4Block {
+    Offset start = 0;
+    std::string header;
+    std::uint8_t type = 0;
+    unsigned flags = 0;
+    Offset end = 0;
+
+    bool holdsFile() const { return type == Rar4FileHeader || type == Rar4ServiceHeader; }
+    // The library goes from such data straight to the next volume: as in
+    // RAR 5, nothing after it is read.
+    bool continuesInNextVolume() const { return holdsFile() && (flags & Rar4SplitAfter); }
+};
+
+struct Rar4Read {
+    VolumeState problem = VolumeState::Whole; // Whole: the header was read
+    Rar4Block block;
+};
+
+Rar4Read readRar4Header(VolumeFile &volume, Offset at)
 {
-    // RAR 1.5 to 4 could end without the end block.
-    while (at != volume.size()) {
-        const std::string head = volume.bytesAt(at, Rar4ShortHead);
-        if (head.size() < Rar4ShortHead)
-            return VolumeState::Cut;
-        FieldReader fields(head, 2);
-        const auto type = std::uint8_t(*fields.fixed(1));
-        const auto flags = unsigned(*fields.fixed(2));
-        const Offset headerSize = *fields.fixed(2);
-        if (headerSize < Rar4ShortHead)
-            return VolumeState::HeaderBroken;
-        const std::string header = volume.bytesAt(at, std::size_t(headerSize));
-        if (header.size() < headerSize)
-            return VolumeState::Cut;
-        if (!rar4ChecksumHolds(volume, header, type, flags))
-            return VolumeState::HeaderBroken;
-        if (type == Rar4MainHeader && (flags & Rar4EncryptedHeaders))
-            return VolumeState::LeftToLibrary;
-        if (type == Rar4EndOfArchive)
-            return VolumeState::Whole;
-        const auto dataSize = rar4DataSize(header, type, flags);
-        if (!dataSize)
-            return VolumeState::HeaderBroken;
-        if (volume.bytesAfter(at + headerSize) < *dataSize)
-            return VolumeState::Cut;
-        // As in RAR 5, nothing after data that goes on in the next volume is read.
-        const bool holdsFile = type == Rar4FileHeader || type == Rar4ServiceHeader;
-        if (holdsFile && (flags & Rar4SplitAfter))
-            return VolumeState::Whole;
-        at += headerSize + *dataSize;
-    }
+    Rar4Read read;
+    Rar4Block &block = read.block;
+    block.start = at;
+    const std::string head = volume.bytesAt(at, Rar4ShortHead);
+    if (head.size() < Rar4ShortHead)
+        return {VolumeState::Cut, {}};
+    FieldReader fields(head, 2);
+    block.type = std::uint8_t(*fields.fixed(1));
+    block.flags = unsigned(*fields.fixed(2));
+    const Offset headerSize = *fields.fixed(2);
+    if (headerSize < Rar4ShortHead)
+        return {VolumeState::HeaderBroken, {}};
+    block.header = volume.bytesAt(at, std::size_t(headerSize));
+    if (block.header.size() < headerSize)
+        return {VolumeState::Cut, {}};
+    return read;
+}
+
+// Sets where the block's data ends: Cut where that is past the file, which
+// the library takes for the archive's end.
+VolumeState measureRar4Data(VolumeFile &volume, Rar4Block &block)
+{
+    const auto end = advanced(block.start + block.header.size(), rar4DataSize(block.header, block.type, block.flags));
+    if (!end || *end > volume.size())
+        return VolumeState::Cut;
+    block.end = *end;
     return VolumeState::Whole;
 }
 
-std::optional<FirstEntry> rar4FirstEntry(VolumeFile &volume, Offset at)
+VolumeState walkRar4(VolumeFile &volume, Offset at, LaterVolume later)
 {
-    while (at < volume.size()) {
-        const std::string head = volume.bytesAt(at, Rar4ShortHead);
-        if (head.size() < Rar4ShortHead)
-            return std::nullopt;
-        FieldReader fields(head, 2);
-        const auto type = std::uint8_t(*fields.fixed(1));
-        const auto flags = unsigned(*fields.fixed(2));
-        const Offset headerSize = *fields.fixed(2);
-        const std::string header = volume.bytesAt(at, std::size_t(headerSize));
-        const auto dataSize = rar4DataSize(header, type, flags);
-        if (headerSize < Rar4ShortHead || header.size() < headerSize || !dataSize || type == Rar4EndOfArchive)
-            return std::nullopt;
-        if (type == Rar4FileHeader) {
-            const auto nameSize = FieldReader(header, Rar4NameSizeAt).fixed(2);
-            const std::size_t nameAt = (flags & Rar4LargeFile) ? Rar4HighPackSizeAt + 8 : Rar4HighPackSizeAt;
-            if (!nameSize)
-                return std::nullopt;
-            std::string name(FieldReader(header, nameAt).take(std::size_t(*nameSize)));
-            name = name.substr(0, name.find('\0')); // a Unicode form may follow the zero
-            std::replace(name.begin(), name.end(), '\\', '/');
-            return FirstEntry{name, bool(flags & Rar4SplitBefore)};
+    bool volumeOfSet = false;
+    while (at != volume.size()) {
+        Rar4Read read = readRar4Header(volume, at);
+        if (read.problem != VolumeState::Whole)
+            return read.problem;
+        Rar4Block &block = read.block;
+        if (!rar4ChecksumHolds(volume, block.header, block.type, block.flags))
+            return VolumeState::HeaderBroken;
+        if (block.type == Rar4MainHeader) {
+            if (block.flags & Rar4EncryptedHeaders)
+                return VolumeState::LeftToLibrary;
+            volumeOfSet = block.flags & Rar4Volume;
         }
-        at += headerSize + *dataSize;
+        if (block.type == Rar4EndOfArchive)
+            return VolumeState::Whole;
+        if (const VolumeState data = measureRar4Data(volume, block); data != VolumeState::Whole)
+            return data;
+        if (block.continuesInNextVolume())
+            return VolumeState::Whole;
+        at = block.end;
     }
-    return std::nullopt;
+    // RAR 1.5 to 4 could end without the end block. The library goes on to
+    // the next volume of a set only from an end block that says so or from an
+    // entry that goes on: a volume of a set that ends here while another
+    // follows it lost its end, and the rest of the set would never be read.
+    return volumeOfSet && later == LaterVolume::Present ? VolumeState::Cut : VolumeState::Whole;
+}
+
+std::optional<FirstEntry> rar4EntryOf(const Rar4Block &block)
+{
+    const auto nameSize = FieldReader(block.header, Rar4NameSizeAt).fixed(2);
+    if (!nameSize)
+        return std::nullopt;
+    const std::size_t nameAt = (block.flags & Rar4LargeFile) ? Rar4HighPackSizeAt + 8 : Rar4HighPackSizeAt;
+    std::string name(FieldReader(block.header, nameAt).take(std::size_t(*nameSize)));
+    name = name.substr(0, name.find('\0')); // a Unicode form may follow the zero
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return FirstEntry{name, bool(block.flags & Rar4SplitBefore)};
+}
+
+struct Rar4Start {
+    bool newNumbering = false;
+    std::optional<FirstEntry> firstEntry;
+};
+
+Rar4Start rar4StartOf(VolumeFile &volume, Offset at)
+{
+    Rar4Start start;
+    for (;;) {
+        Rar4Read read = readRar4Header(volume, at);
+        Rar4Block &block = read.block;
+        if (read.problem != VolumeState::Whole || block.type == Rar4EndOfArchive
+            || measureRar4Data(volume, block) != VolumeState::Whole)
+            return start;
+        if (block.type == Rar4MainHeader)
+            start.newNumbering = block.flags & Rar4NewNumbering;
+        if (block.type == Rar4FileHeader) {
+            start.firstEntry = rar4EntryOf(block);
+            return start;
+        }
+        at = block.end;
+    }
 }
 
 } // namespace
@@ -588,28 +693,61 @@ VolumeStart startOf(const std::string &volumePath)
 {
     VolumeFile volume(volumePath);
     const std::string start = volume.bytesAt(0, Rar5Signature.size());
-    if (start.starts_with(Rar5Signature))
-        return Rar5Walk(volume).start(Rar5Signature.size());
-    if (start.starts_with(Rar4Signature))
-        return {std::nullopt, rar4FirstEntry(volume, Rar4Signature.size())};
+    if (start.starts_with(Rar5Signature)) {
+        VolumeStart volumeStart = Rar5Walk(volume).start(Rar5Signature.size());
+        volumeStart.isRar = true;
+        return volumeStart;
+    }
+    if (start.starts_with(Rar4Signature)) {
+        const Rar4Start old = rar4StartOf(volume, Rar4Signature.size());
+        return {true, std::nullopt, old.firstEntry, old.newNumbering};
+    }
     return {};
 }
 
 } // namespace
 
-bool continuesVolume(const std::string &candidatePath, const std::string &previousPath,
-                     const std::string &continuedEntry)
+bool numbersVolumesByPart(const std::string &volumePath)
+{
+    return startOf(volumePath).newNumbering;
+}
+
+bool commentIsBroken(const std::string &volumePath)
+{
+    VolumeFile volume(volumePath);
+    if (!volume.bytesAt(0, Rar5Signature.size()).starts_with(Rar5Signature))
+        return false;
+    return Rar5Walk(volume).commentIsBroken(Rar5Signature.size());
+}
+
+Continuation continuationOf(const std::string &candidatePath, const std::string &previousPath,
+                            const std::string &continuedEntry)
 {
     const VolumeStart candidate = startOf(candidatePath);
     const VolumeStart previous = startOf(previousPath);
+    // Only the first volume may sit behind a self-extracting stub.
+    if (!candidate.isRar)
+        return Continuation::DoesNotFollow;
     if (candidate.number && previous.number && *candidate.number != *previous.number + 1)
-        return false;
+        return Continuation::DoesNotFollow;
+    // A RAR 5 volume whose number cannot be read (a broken main header).
+    if (!candidate.number && previous.number)
+        return Continuation::CannotTell;
     if (continuedEntry.empty())
-        return true;
-    return candidate.firstEntry && candidate.firstEntry->continued && candidate.firstEntry->name == continuedEntry;
+        return Continuation::Follows;
+    if (!candidate.firstEntry)
+        return Continuation::CannotTell;
+    const bool goesOn = candidate.firstEntry->continued && candidate.firstEntry->name == continuedEntry;
+    return goesOn ? Continuation::Follows : Continuation::DoesNotFollow;
 }
 
-VolumeState checkVolume(const std::string &volumePath)
+bool continuesVolume(const std::string &candidatePath, const std::string &previousPath,
+                     const std::string &continuedEntry)
+{
+    return continuationOf(candidatePath, previousPath, continuedEntry) == Continuation::Follows;
+}
+
+VolumeState checkVolume(const std::string &volumePath, LaterVolume later)
 {
     VolumeFile volume(volumePath);
     // rar writes the signature first; only a self-extracting stub moves it.
@@ -617,12 +755,15 @@ VolumeState checkVolume(const std::string &volumePath)
                                      ? Rar5Signature.size()
                                      : SignatureSearchBytes;
     const std::string start = volume.bytesAt(0, searched);
-    for (auto at = start.find(SignatureStart); at != std::string::npos; at = start.find(SignatureStart, at + 1)) {
+    // Behind a stub, the library looks from where its first read of a
+    // signature ended.
+    const std::size_t from = start.starts_with(SignatureStart) ? 0 : Rar4Signature.size();
+    for (auto at = start.find(SignatureStart, from); at != std::string::npos; at = start.find(SignatureStart, at + 1)) {
         const std::string_view signature = std::string_view(start).substr(at);
         if (signature.starts_with(Rar5Signature))
             return Rar5Walk(volume).from(at + Rar5Signature.size());
         if (signature.starts_with(Rar4Signature))
-            return walkRar4(volume, at + Rar4Signature.size());
+            return walkRar4(volume, at + Rar4Signature.size(), later);
     }
     return VolumeState::LeftToLibrary;
 }

@@ -16,24 +16,43 @@ enum class VolumeState {
     HeaderBroken,
     // The file ends inside a block or, in the RAR 5 format, before the end
     // block that every whole volume ends with. RAR 1.5 to 4 could leave that
-    // block out, so there a chain that ends exactly at the file's end is whole.
+    // block out, so there a chain that ends exactly at the file's end is
+    // whole, unless the volume is one of a set and another follows it.
     Cut,
     // No signature where one is looked for, or encrypted headers: the chain
     // cannot be walked and the library's word stands.
     LeftToLibrary,
 };
 
+// Whether another volume of the set follows the one checked.
+enum class LaterVolume { Absent, Present };
+
 // Reads only block headers, seeking over the data; never decompresses.
 // Where a RAR 5 volume holds rar's quick-open copy of its headers, a header
 // is read from that copy wherever the library reads it from there, so damage
 // the copy hides from the library is hidden here too.
-VolumeState checkVolume(const std::string &volumePath);
+VolumeState checkVolume(const std::string &volumePath, LaterVolume later = LaterVolume::Absent);
 
-// Whether a volume found elsewhere can follow the volume before it. A RAR 5
-// volume carries its number in the set: it must be the next one. When the
-// volume before ended inside an entry, `continuedEntry` names it, and the
-// candidate's first file header must name that entry and be marked as
-// continued. Names are compared as the library gives them, with "/" between
-// folders. RAR 4 volumes carry no number: only the entry tells.
+// Whether the archive comment at the start of a volume is damaged: rar stores
+// a RAR 5 comment as it is, with its checksum, and the library drops a
+// damaged one without a word. False where there is none or it cannot be told.
+bool commentIsBroken(const std::string &volumePath);
+
+// Whether the volume's set names its volumes name.part1.rar, name.part2.rar
+// (RAR 5, and RAR 3 and 4 when their main header says so) rather than
+// name.rar, name.r00, name.r01.
+bool numbersVolumesByPart(const std::string &volumePath);
+
+// Whether a volume can follow the volume before it. It must be a RAR volume;
+// a RAR 5 volume carries its number in the set: it must be the next one.
+// When the volume before ended inside an entry, `continuedEntry` names it,
+// and the candidate's first file header must name that entry and be marked
+// as continued. Names are compared as the library gives them, with "/"
+// between folders. RAR 4 volumes carry no number: only the entry tells.
+// Where the headers that tell are damaged, it cannot be told.
+enum class Continuation { Follows, DoesNotFollow, CannotTell };
+Continuation continuationOf(const std::string &candidatePath, const std::string &previousPath,
+                            const std::string &continuedEntry);
+// Only where the headers say so.
 bool continuesVolume(const std::string &candidatePath, const std::string &previousPath,
                      const std::string &continuedEntry);

@@ -30,16 +30,10 @@ bool fileIsThere(const std::string &path)
 // shown all the same, as if appended line by line.
 void loadLines(TTextFile &file, TMemo *memo)
 {
-    std::vector<std::string> lines;
-    try {
-        while (!file.Eof())
-            lines.push_back(file.ReadLn());
-        file.Close();
-    } catch (...) {
-        memo->AddLines(lines);
-        throw;
-    }
-    memo->AddLines(lines);
+    const LinesRead read = readLinesToEnd(file);
+    memo->AddLines(read.lines);
+    if (read.failure)
+        std::rethrow_exception(read.failure);
 }
 
 } // namespace

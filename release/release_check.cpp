@@ -6,6 +6,7 @@
 // the files can ship (warnings or not), 1 when they cannot, 2 on wrong usage.
 
 #include "extract/volume_check.h"
+#include "release/install_ini_check.h"
 #include "toolkit/bundled_fonts.h"
 #include "toolkit/paths.h"
 #include "toolkit/text.h"
@@ -48,20 +49,9 @@ const char UsageText[] =
     "Exit status: 0 the files can ship, 1 they cannot, 2 wrong usage.\n";
 
 const char SettingsFileName[] = "install.ini";
-constexpr int SettingsLineCount = 6;
 constexpr int InformationLine = 3;
 constexpr int DescriptionLine = 4;
 constexpr int ArchiveLine = 6;
-
-// What the installer takes each line of install.ini for (app/settings.cpp).
-const std::array<const char *, SettingsLineCount> LineMeanings = {
-    "the main title",
-    "the subtitle",
-    "the information (NFO) file's name",
-    "the description (DIZ) file's name",
-    "the default name for a new folder",
-    "the archive's file name (its first volume)",
-};
 
 // What lines 3, 4 and 6 name, as a release maker calls them.
 std::string namedKindOf(int number)
@@ -73,26 +63,6 @@ std::string namedKindOf(int number)
     }
 }
 
-const char CtrlZ = 26; // where the installer stops reading a text file
-
-// Collects what stops a release and what only deserves a look.
-class Report {
-public:
-    void refuse(const std::string &where, const std::string &what)
-    {
-        std::cerr << where << ": " << what << '\n';
-        refused_ = true;
-    }
-    void warn(const std::string &where, const std::string &what)
-    {
-        std::cerr << where << ": warning: " << what << '\n';
-    }
-    bool refused() const { return refused_; }
-
-private:
-    bool refused_ = false;
-};
-
 struct GivenFile {
     std::string path; // as given on the command line
     std::string name; // the name it gets in the release folder
@@ -101,11 +71,6 @@ struct GivenFile {
 std::string quoted(const std::string &text)
 {
     return '"' + text + '"';
-}
-
-std::string lineOf(const std::string &path, int number)
-{
-    return path + ':' + std::to_string(number);
 }
 
 std::vector<GivenFile> givenFilesOf(int argc, char *argv[])
@@ -160,66 +125,6 @@ std::vector<GivenFile> usableFilesOf(const std::vector<GivenFile> &files, Report
             usable.push_back(file);
     }
     return usable;
-}
-
-std::string contentsOf(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string missingLineMessage(int number)
-{
-    return "line " + std::to_string(number) + " is missing: " + LineMeanings[std::size_t(number - 1)]
-           + "; the installer reads six lines, each ended by CR LF: main title, subtitle, NFO file, DIZ file, "
-             "new folder's name, archive";
-}
-
-// The installer reads six lines, each up to a carriage return (toolkit's
-// TTextFile); a line feed alone does not end one, and a Ctrl-Z ends the
-// text. Anything but six CR LF lines shows something else than what the
-// release maker wrote, so the lines are checked as written.
-std::optional<std::vector<std::string>> settingsLinesOf(const std::string &path, Report &report)
-{
-    const std::string text = contentsOf(path);
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (int number = 1; number <= SettingsLineCount; ++number) {
-        const std::string where = lineOf(path, number);
-        if (at == text.size()) {
-            report.refuse(where, missingLineMessage(number));
-            return std::nullopt;
-        }
-        const std::size_t end = text.find_first_of(std::string("\r\n") + CtrlZ, at);
-        if (end == std::string::npos) {
-            report.refuse(where, "does not end in CR LF: the file ends there");
-            return std::nullopt;
-        }
-        if (text[end] == CtrlZ) {
-            report.refuse(where, "holds a Ctrl-Z, where the installer stops reading");
-            return std::nullopt;
-        }
-        if (text[end] == '\n') {
-            if (text.find('\r') == std::string::npos)
-                report.refuse(lineOf(path, 1), "lines end in LF only; the installer needs CR LF (it would read the "
-                                               "whole file as the first line)");
-            else
-                report.refuse(where, "ends in LF only; the installer needs CR LF");
-            return std::nullopt;
-        }
-        if (end + 1 == text.size() || text[end + 1] != '\n') {
-            report.refuse(where, "ends in CR alone; the installer needs CR LF");
-            return std::nullopt;
-        }
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    if (at != text.size()) {
-        report.refuse(lineOf(path, SettingsLineCount + 1),
-                      "more than six lines; the installer reads only six and ignores the rest");
-        return std::nullopt;
-    }
-    return lines;
 }
 
 // The release file that a line of install.ini names, if it is given.
@@ -436,8 +341,13 @@ bool testThroughLibrary(const std::string &path, std::vector<std::string> &volum
 // volume's blocks for that (extract/volume_check.h), and so does this check.
 void checkVolumeBlocks(const std::vector<std::string> &volumes, Report &report)
 {
-    for (const std::string &volume : volumes) {
-        switch (checkVolume(volume)) {
+    // The library drops a damaged comment without a word; the installer stops.
+    if (!volumes.empty() && commentIsBroken(volumes.front()))
+        report.refuse(fileNameOf(volumes.front()), "the archive comment is damaged (its checksum fails)");
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        const std::string &volume = volumes[i];
+        const LaterVolume later = i + 1 < volumes.size() ? LaterVolume::Present : LaterVolume::Absent;
+        switch (checkVolume(volume, later)) {
         case VolumeState::HeaderBroken:
             report.refuse(fileNameOf(volume), "a block header is damaged (its checksum fails or its sizes cannot hold)");
             break;
@@ -570,7 +480,7 @@ int main(int argc, char *argv[])
         std::cerr << "release_check: the fonts the program carries cannot be loaded, so titles cannot be measured\n";
         return 1;
     }
-    Report report;
+    Report report(std::cerr);
     checkRelease(givenFilesOf(argc, argv), report);
     return report.refused() ? 1 : 0;
 }

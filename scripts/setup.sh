@@ -11,7 +11,7 @@ window_managers=(xfwm4 metacity kwin-x11 kwin-style-breeze dbus-daemon)
 packages=(libunrar-dev unrar rar qt6-base-dev libgl-dev xvfb xdotool x11-apps
           imagemagick fonts-liberation fonts-terminus-otb cmake ninja-build g++
           libfreetype-dev libfontconfig-dev patchelf openbox zstd libxcb1-dev
-          x11-utils wmctrl debootstrap "${window_managers[@]}")
+          x11-utils wmctrl debootstrap clang libclang-rt-14-dev "${window_managers[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -99,3 +99,16 @@ void TTextFile::Close()
     if (::close(fd) != 0)
         raiseIoError(errno);
 }
+
+LinesRead readLinesToEnd(TTextFile &file)
+{
+    LinesRead read;
+    try {
+        while (!file.Eof())
+            read.lines.push_back(file.ReadLn());
+        file.Close();
+    } catch (...) {
+        read.failure = std::current_exception();
+    }
+    return read;
+}

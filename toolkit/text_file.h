@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,12 @@ private:
     std::size_t end_ = 0;
     bool stopped_ = false; // at the end of the file or at a Ctrl-Z
 };
+
+// Every line of an opened file up to the end of its text, the file closed
+// after. A failing step ends the reading: the lines read before it are kept
+// beside the failure, for a reader that shows them all the same.
+struct LinesRead {
+    std::vector<std::string> lines;
+    std::exception_ptr failure; // null when the whole text was read
+};
+LinesRead readLinesToEnd(TTextFile &file);

@@ -48,17 +48,11 @@ bool blockDeviceIsRemovable(const std::string &device)
 
 } // namespace
 
-std::vector<MountRecord> systemVolumes()
+std::vector<MountRecord> mountTableAt(const std::string &tablePath,
+                                      const std::map<std::string, std::string> &labelsByDevice)
 {
-    // Labels by device, as Qt finds them.
-    std::map<std::string, std::string> labels;
-    for (const QStorageInfo &storage : QStorageInfo::mountedVolumes())
-        labels[storage.device().toStdString()] = storage.name().toStdString();
-
-    // The mount table itself, not Qt's reading of it: mount points are bytes,
-    // and Qt turns those that are not UTF-8 into other names.
     std::vector<MountRecord> volumes;
-    FILE *table = ::setmntent("/proc/self/mounts", "r");
+    FILE *table = ::setmntent(tablePath.c_str(), "r");
     if (!table)
         return volumes;
     while (const mntent *entry = ::getmntent(table)) {
@@ -68,7 +62,7 @@ std::vector<MountRecord> systemVolumes()
         if (::stat(entry->mnt_dir, &info) != 0 || !S_ISDIR(info.st_mode))
             continue;
         MountRecord volume{entry->mnt_dir, entry->mnt_type, entry->mnt_fsname, {}, false};
-        if (const auto label = labels.find(volume.device); label != labels.end())
+        if (const auto label = labelsByDevice.find(volume.device); label != labelsByDevice.end())
             volume.label = label->second;
         volume.removableDevice = blockDeviceIsRemovable(volume.device);
         // A later mount on the same folder hides the earlier one.
@@ -77,6 +71,18 @@ std::vector<MountRecord> systemVolumes()
     }
     ::endmntent(table);
     return volumes;
+}
+
+std::vector<MountRecord> systemVolumes()
+{
+    // Labels by device, as Qt finds them.
+    std::map<std::string, std::string> labels;
+    for (const QStorageInfo &storage : QStorageInfo::mountedVolumes())
+        labels[storage.device().toStdString()] = storage.name().toStdString();
+
+    // The mount table itself, not Qt's reading of it: mount points are bytes,
+    // and Qt turns those that are not UTF-8 into other names.
+    return mountTableAt("/proc/self/mounts", labels);
 }
 
 std::function<std::vector<MountRecord>()> volumeSource = systemVolumes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,3 +35,8 @@ std::vector<MountRecord> offeredVolumes();
 extern std::function<std::vector<MountRecord>()> volumeSource;
 // The system's mount table, the source in the real program.
 std::vector<MountRecord> systemVolumes();
+// The folders mounted in the mount table at `tablePath` (in the format of
+// /proc/self/mounts), a later mount on a folder hiding an earlier one, each
+// with its label from `labelsByDevice`.
+std::vector<MountRecord> mountTableAt(const std::string &tablePath,
+                                      const std::map<std::string, std::string> &labelsByDevice);

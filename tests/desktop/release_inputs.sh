@@ -20,10 +20,12 @@ done
 # Three entries of 16000 bytes, stored (-m0) in 20 KiB volumes: the set spans
 # three; the middle of the first volume is the first entry's data, that of
 # the second the second entry's, which began in the first volume, and the
-# third entry goes on from the second volume into the last.
+# third entry goes on from the second volume into the last. The first volume
+# opens with the archive comment.
 pristine=$DESKTOP_WORK/pristine
 mkdir -p "$pristine"
-(cd "$content" && rar a -idq -ma5 -m0 -v20k "$pristine/game.rar" data)
+echo "Neon Drift, cracked and packed" >"$DESKTOP_WORK/comment.txt"
+(cd "$content" && rar a -idq -ma5 -m0 -v20k -z"$DESKTOP_WORK/comment.txt" "$pristine/game.rar" data)
 if [ ! -f "$pristine/game.part3.rar" ] || [ -e "$pristine/game.part4.rar" ]; then
   desktop_fail "the set should span exactly three volumes: $(ls "$pristine")"
 fi
@@ -45,12 +47,18 @@ drop() { # NAME
   done
   FILES=("${kept[@]}")
 }
-# Flips every bit of one byte in the middle of a file.
+# Flips every bit of one byte of a file.
+flip_at() { # FILE OFFSET
+  local byte
+  byte=$(od -An -tu1 -j "$2" -N1 "$1" | tr -d ' ')
+  printf "$(printf '\\%03o' $((byte ^ 0xFF)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
 flip_middle() { # FILE
-  local at byte
-  at=$(( $(stat -c %s "$1") / 2 ))
-  byte=$(od -An -tu1 -j "$at" -N1 "$1" | tr -d ' ')
-  printf "$(printf '\\%03o' $((byte ^ 0xFF)))" | dd of="$1" bs=1 seek="$at" conv=notrunc status=none
+  flip_at "$1" $(( $(stat -c %s "$1") / 2 ))
+}
+# Flips a byte of the first place where TEXT stands in FILE.
+flip_text() { # FILE TEXT
+  flip_at "$1" "$(grep -obaF -- "$2" "$1" | head -n 1 | cut -d: -f1)"
 }
 
 # Each row: name | what is done in the release files' folder (FILES holds
@@ -79,6 +87,7 @@ data damaged in one volume|flip_middle game.part1.rar|1|game.part1.rar: the UnRA
 data damaged in a split entry|flip_middle game.part2.rar|1|game.part1.rar to game.part2.rar: the UnRAR library reports bad data|
 last volume cut in its data|truncate -s -2000 game.part3.rar|1|game.part2.rar to game.part3.rar: the UnRAR library reports bad data|
 last volume's end block cut|truncate -s -1 game.part3.rar|1|game.part3.rar: is cut short|
+archive comment damaged|flip_text game.part1.rar cracked|1|game.part1.rar: the archive comment is damaged|
 main title too wide|ini_with 'NEON DRIFT 2027 - THE DIRECTOR'"'"'S CUT EDITION' 'A VELDRA release'|0|install.ini:1: warning: the main title is|install.ini:2
 subtitle too wide by its "&&"|ini_with 'Neon Drift' "$(printf '&&%.0s' {1..40})"|0|install.ini:2: warning: the subtitle is|install.ini:1
 access marks not drawn|ini_with 'Neon Drift' "$(printf '&i%.0s' {1..32})"|0|release in|warning

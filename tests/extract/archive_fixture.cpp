@@ -152,8 +152,9 @@ void appendLittleEndian(QByteArray &bytes, quint64 value, int width)
         bytes += char(value >> (8 * i));
 }
 
-// A block: CRC16 (the low half of the CRC32 of what follows it), type, flags,
-// size, then the rest of the header.
+} // namespace
+
+// The checksum is the low half of the CRC32 of what follows it.
 QByteArray oldFormatHeader(quint8 type, quint16 flags, const QByteArray &rest)
 {
     QByteArray header;
@@ -166,13 +167,21 @@ QByteArray oldFormatHeader(quint8 type, quint16 flags, const QByteArray &rest)
     return block + header;
 }
 
-} // namespace
-
 QByteArray oldFormatArchive(const Contents &contents, const OldFormatOptions &options)
 {
     const quint16 longBlock = 0x8000, largeSizes = 0x0100, encryptedHeaders = 0x0080;
     QByteArray archive("Rar!\x1A\x07\x00", 7);
-    archive += oldFormatHeader(0x73, options.encryptedHeaders ? encryptedHeaders : 0, QByteArray(6, '\0'));
+    const quint16 volumeOfSet = 0x0001, nextVolume = 0x0001, numberedByPart = 0x0010;
+    archive += oldFormatHeader(0x73, quint16((options.encryptedHeaders ? encryptedHeaders : 0)
+                                             | (options.volumeOfSet ? volumeOfSet : 0)
+                                             | (options.numberedByPart ? numberedByPart : 0)),
+                               QByteArray(6, '\0'));
+    if (options.brokenBlock) {
+        // Six zero bytes: as long as an old comment block's own fields.
+        QByteArray block = oldFormatHeader(options.brokenBlock, 0, QByteArray(6, '\0'));
+        block[0] = char(block[0] ^ 0x01);
+        archive += block;
+    }
     for (const auto &[name, data] : contents) {
         const QByteArray storedName = QByteArray::fromStdString(name).replace('/', '\\');
         QByteArray fields;
@@ -193,7 +202,7 @@ QByteArray oldFormatArchive(const Contents &contents, const OldFormatOptions &op
         archive += oldFormatHeader(0x74, flags, fields + storedName) + data;
     }
     if (options.endBlock)
-        archive += oldFormatHeader(0x7B, 0x4000, {});
+        archive += oldFormatHeader(0x7B, quint16(0x4000 | (options.moreVolumes ? nextVolume : 0)), {});
     return archive;
 }
 

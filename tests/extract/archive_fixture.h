@@ -49,7 +49,13 @@ struct OldFormatOptions {
     bool encryptedHeaders = false; // the main header's flag only
     bool largeSizes = false;       // 64-bit size fields in every file header
     quint32 highPackSize = 0;      // the packed size's upper half in those
+    quint8 brokenBlock = 0;        // a short block of this type after the main header, its checksum wrong
+    bool volumeOfSet = false;      // the main header's flag: one volume of a set
+    bool moreVolumes = false;      // the end block's flag: the next volume follows
+    bool numberedByPart = false;   // the main header's flag: name.partN.rar
 };
+// One block of such an archive: its checksum, type, flags and size, then `rest`.
+QByteArray oldFormatHeader(quint8 type, quint16 flags, const QByteArray &rest);
 QByteArray oldFormatArchive(const Contents &contents, const OldFormatOptions &options = {});
 
 // A release folder with install.ini naming the archive, the window set

@@ -9,6 +9,7 @@
 #include <linux/capability.h>
 #include <set>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -19,11 +20,14 @@ constexpr const char *MediumSource = "test-medium";
 
 // A disc or stick: a tmpfs mounted on a folder of the release named for its
 // label, as a desktop mounts each medium of a set under its own label; the
-// drive list takes it for a stick (mediaAsSticks).
+// drive list takes it for a stick (mediaAsSticks). Given a file system, a
+// RAM disk of that kind, which the drive list shows as it is.
 class Medium {
 public:
-    Medium(const ScratchFolder &release, const std::string &label)
+    Medium(const ScratchFolder &release, const std::string &label, const char *ramDisk = nullptr)
         : path_(release.file(label))
+        , source_(ramDisk ? "test-ram-disk" : MediumSource)
+        , fileSystem_(ramDisk ? ramDisk : "tmpfs")
     {
         release.makeFolder(label);
     }
@@ -34,7 +38,7 @@ public:
     bool insert()
     {
         // Writable by its owner alone, as a user's stick is mounted.
-        mounted_ = ::mount(MediumSource, path_.c_str(), "tmpfs", 0, "size=4m,mode=755") == 0;
+        mounted_ = ::mount(source_, path_.c_str(), fileSystem_, 0, "size=4m,mode=755") == 0;
         return mounted_;
     }
     void eject()
@@ -49,6 +53,8 @@ public:
 
 private:
     std::string path_;
+    const char *source_;
+    const char *fileSystem_;
     bool mounted_ = false;
 };
 
@@ -124,6 +130,25 @@ void verifyWholeSetUnpacked(const ExtractionFixture &run, const Contents &conten
     QCOMPARE(run.windows->boxes.shown, ShownBoxes{});
     run.verifyOnlyUnpacked(contents);
     run.verifyFinished("Unpacking > game.part3.rar");
+}
+
+// Three volumes, the first of which ends exactly where its one entry ends:
+// the next header did not fit, so rar left the rest of the volume empty.
+// A copy of the second volume is kept as "second-kept", outside the set.
+Contents endingAtAnEntrysEnd(const ExtractionFixture &run)
+{
+    const Contents contents{{"a.bin", randomBytes(866, 21)}, {"b.bin", randomBytes(700, 22)}, {"c.bin", randomBytes(500, 23)}};
+    [&] {
+        QCOMPARE(packArchive(run.release, "game.rar", contents, {"-v1k", "-m0", "-qo+"}), std::string("game.part1.rar"));
+        QVERIFY(QFile::exists(QString::fromStdString(run.release.file("game.part3.rar"))));
+        QVERIFY(!QFile::exists(QString::fromStdString(run.release.file("game.part4.rar"))));
+        QVERIFY2(readBytes(run.release.file("game.part1.rar")).contains(contents.at("a.bin"))
+                     && !readBytes(run.release.file("game.part2.rar")).contains("a.bin"),
+                 "the first volume should hold the first entry whole, and nothing of it go on");
+        QVERIFY(QFile::copy(QString::fromStdString(run.release.file("game.part2.rar")),
+                            QString::fromStdString(run.release.file("second-kept"))));
+    }();
+    return contents;
 }
 
 const char *const CannotMount = "this machine does not let the tests mount a tmpfs";
@@ -325,33 +350,93 @@ private slots:
         run.verifyStoppedWith("Volume open error");
     }
 
-    // The library asks for a volume after failing to open it; a file there
-    // that it could not open is no answer until the user has been asked.
-    void aVolumeTheLibraryFailedToOpenIsAskedFor_data()
+    // A RAM disk is no disc or stick of a set: the volume at the same place
+    // on one the user owns, a tmpfs or a ramfs, is not taken without asking.
+    void aVolumeOnARamDiskIsAskedFor()
     {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<int>("result");
-        QTest::newRow("OK") << int(mrOk) << 1;
-        QTest::newRow("Cancel") << int(mrCancel) << 0;
+        ExtractionFixture run;
+        packThreeVolumes(run, discSetContents());
+        Medium first(run.release, "GAME_CD1"), tmpfs(run.release, "RAM1", "tmpfs"), ramfs(run.release, "RAM2", "ramfs");
+        if (!first.insert() || !tmpfs.insert() || !ramfs.insert())
+            QSKIP(CannotMount);
+        putVolume(run, 1, first, "setup");
+        for (const Medium *ramDisk : {&tmpfs, &ramfs}) {
+            QVERIFY(QDir().mkpath(QString::fromStdString(ramDisk->file("setup"))));
+            QVERIFY(QFile::copy(QString::fromStdString(run.release.file("game.part2.rar")),
+                                QString::fromStdString(ramDisk->file("setup/game.part2.rar"))));
+        }
+        QVERIFY(QFile::remove(QString::fromStdString(run.release.file("game.part2.rar"))));
+        run.createWindows("GAME_CD1/setup/game.part1.rar");
+        run.windows->boxes.nextAnswer(mrCancel);
+        run.extract();
+
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes{diskPrompt(first.file("setup/game.part2.rar"))});
+        run.verifyStoppedWith("Volume open error");
     }
 
-    void aVolumeTheLibraryFailedToOpenIsAskedFor()
+    // What lies at the second volume's place, or is offered at its prompt,
+    // is never unpacked from unless it goes on from the first: the first
+    // volume ends exactly where an entry ends (rar pads it when the next
+    // header does not fit), so only the volumes' numbers tell. The prompt
+    // asks for the second volume again, until the user cancels.
+    void aVolumeThatDoesNotFollowIsNeverUnpackedFrom_data()
     {
-        QFETCH(int, answer);
-        QFETCH(int, result);
-        ScratchFolder release;
-        writeSettings(release, {.archive = "game.part1.rar"});
-        release.write("game.part2.rar", "there, yet not opened");
-        WindowSet windows;
-        ExtractionRun run(*Form4, Form1->Label8->Caption());
-        windows.boxes.nextAnswer(TModalResult(answer));
-        char volume[RarUnit::VolumeNameCapacity] = {};
-        const std::string asked = release.file("game.part2.rar");
-        asked.copy(volume, sizeof volume - 1);
+        QTest::addColumn<QString>("secondsPlace");
+        QTest::addColumn<QString>("offeredAtThePrompt");
+        QTest::addColumn<int>("prompts");
+        QTest::newRow("second and third swapped") << "third, third in the second's" << "" << 1;
+        QTest::newRow("third copied over the second") << "third" << "" << 1;
+        QTest::newRow("third renamed to the second") << "third, none in the third's" << "" << 1;
+        QTest::newRow("the third offered at the prompt") << "none" << "third" << 2;
+        QTest::newRow("a file that is no volume") << "text" << "" << 1;
+        QTest::newRow("a FIFO") << "fifo" << "" << 1;
+    }
 
-        QCOMPARE(run.ChangeVolume(volume, RarUnit::VolumeAsk), result);
-        QCOMPARE(windows.boxes.shown, ShownBoxes{diskPrompt(asked)});
-        QCOMPARE(std::string(volume), asked);
+    void aVolumeThatDoesNotFollowIsNeverUnpackedFrom()
+    {
+        QFETCH(QString, secondsPlace);
+        QFETCH(QString, offeredAtThePrompt);
+        QFETCH(int, prompts);
+        ExtractionFixture run;
+        const Contents contents = endingAtAnEntrysEnd(run);
+        const std::string second = run.release.file("game.part2.rar"), third = run.release.file("game.part3.rar");
+        const std::string thirdsBytes = readBytes(third).toStdString();
+        QVERIFY(QFile::remove(QString::fromStdString(second)));
+        if (secondsPlace.startsWith("third"))
+            run.release.write("game.part2.rar", thirdsBytes);
+        if (secondsPlace.endsWith("third in the second's"))
+            run.release.write("game.part3.rar", readBytes(run.release.file("second-kept")).toStdString());
+        if (secondsPlace.endsWith("none in the third's"))
+            QVERIFY(QFile::remove(QString::fromStdString(third)));
+        if (secondsPlace == "text")
+            run.release.write("game.part2.rar", "a text of that name");
+        if (secondsPlace == "fifo")
+            QCOMPARE(::mkfifo(second.c_str(), 0644), 0);
+        run.createWindows("game.part1.rar");
+        run.windows->boxes.responder = [&](const ShownMessageBox &) {
+            if (offeredAtThePrompt.isEmpty() || run.windows->boxes.shown.size() > 1)
+                return mrCancel;
+            run.release.write("game.part2.rar", thirdsBytes);
+            return mrOk;
+        };
+        run.extract();
+
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes(std::size_t(prompts), diskPrompt(second)));
+        run.verifyOnlyUnpacked({*contents.begin()});
+        run.verifyStoppedWith("Volume open error");
+    }
+
+    // The same set whole: its volumes follow one another.
+    void aSetEndingAtAnEntrysEndIsUnpacked()
+    {
+        ExtractionFixture run;
+        const Contents contents = endingAtAnEntrysEnd(run);
+        run.createWindows("game.part1.rar");
+        run.extract();
+
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes{});
+        run.verifyOnlyUnpacked(contents);
+        run.verifyFinished("Unpacking > game.part3.rar");
     }
 };
 

@@ -1,10 +1,12 @@
 #include "extract/progress_window.h"
+#include "extract/run_messages.h"
 #include "launcher/main_window.h"
 #include "tests/extract/archive_fixture.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <functional>
 #include <csignal>
 #include <sys/mount.h>
@@ -87,6 +89,57 @@ private slots:
         QVERIFY(!Form4->Visible());
     }
 
+    // The library opens it as if it had no comment; the run stops before
+    // anything is written, as `unrar t` fails it.
+    void aDamagedCommentStopsTheRunBeforeAnyEntry()
+    {
+        ExtractionFixture run;
+        run.release.write("comment.txt", "Greetings from the release");
+        const std::string archive = packArchive(run.release, "game.rar", {{"a.txt", textBytes(100)}},
+                                                {"-z" + QString::fromStdString(run.release.file("comment.txt"))});
+        QByteArray bytes = readBytes(run.release.file(archive));
+        const qsizetype at = bytes.indexOf("Greetings");
+        QVERIFY(at > 0);
+        bytes[at] = char(bytes[at] ^ 0x01);
+        run.release.write(archive, bytes.toStdString());
+        run.createWindows(archive);
+        run.extract();
+        run.verifyStoppedWith("CRC error");
+        QVERIFY(QDir(QString::fromStdString(run.destination)).isEmpty());
+    }
+
+    // A set of RAR 1.5 to 4 volumes named game.rar, game.r00, written byte by
+    // byte: the run follows the old names. Cut right after an entry, with no
+    // end block to lead on, the first volume is no whole archive while the
+    // second is there.
+    void anOldFormatSetIsFollowedByItsOldNames_data()
+    {
+        QTest::addColumn<bool>("firstCutAfterItsEntry");
+        QTest::newRow("whole") << false;
+        QTest::newRow("first cut after its entry") << true;
+    }
+
+    void anOldFormatSetIsFollowedByItsOldNames()
+    {
+        QFETCH(bool, firstCutAfterItsEntry);
+        ExtractionFixture run;
+        const Contents first{{"a.txt", textBytes(300)}}, second{{"b.txt", textBytes(200)}};
+        run.release.write("game.rar", oldFormatArchive(first, {.endBlock = !firstCutAfterItsEntry, .volumeOfSet = true,
+                                                               .moreVolumes = true})
+                                          .toStdString());
+        run.release.write("game.r00", oldFormatArchive(second, {.volumeOfSet = true}).toStdString());
+        run.createWindows("game.rar");
+        run.extract();
+        if (firstCutAfterItsEntry) {
+            run.verifyStoppedWith(UnexpectedEndMessage);
+            run.verifyOnlyUnpacked(first);
+        } else {
+            run.verifyOnlyUnpacked({*first.begin(), *second.begin()});
+            run.verifyFinished("Unpacking > game.r00");
+        }
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes{});
+    }
+
     void anArchiveWithoutEntriesEndsAtOnce()
     {
         ExtractionFixture run;
@@ -103,22 +156,26 @@ private slots:
 
     void openFailuresStopWithTheirMessage_data()
     {
-        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("place");
         QTest::addColumn<QByteArray>("archiveBytes");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("missing") << false << QByteArray() << "Cannot open ";
-        QTest::newRow("not an archive") << true << QByteArray("just some text, no archive") << "Is not RAR archive:";
-        QTest::newRow("empty file") << true << QByteArray() << "Is not RAR archive:";
+        QTest::newRow("missing") << "none" << QByteArray() << "Cannot open ";
+        QTest::newRow("not an archive") << "file" << QByteArray("just some text, no archive") << "Is not RAR archive:";
+        QTest::newRow("empty file") << "file" << QByteArray() << "Is not RAR archive:";
+        // Opening it would wait for a writer for good.
+        QTest::newRow("a FIFO") << "fifo" << QByteArray() << "Cannot open ";
     }
 
     void openFailuresStopWithTheirMessage()
     {
-        QFETCH(bool, present);
+        QFETCH(QString, place);
         QFETCH(QByteArray, archiveBytes);
         QFETCH(QString, prefix);
         ExtractionFixture run;
-        if (present)
+        if (place == "file")
             run.release.write("game.rar", archiveBytes.toStdString());
+        if (place == "fifo")
+            QCOMPARE(::mkfifo(run.release.file("game.rar").c_str(), 0644), 0);
         run.createWindows("game.rar");
         run.extract();
         run.verifyStoppedWith(prefix + QString::fromStdString(run.release.file("game.rar")));
