@@ -317,16 +317,18 @@ public:
             const Rar5Block &block = read.block;
             if (block.type == Rar5EncryptionHeader)
                 return VolumeState::LeftToLibrary;
-            if (block.type == Rar5MainHeader && first) {
+            // The library takes the first block for the main header, whatever
+            // its type says (it reports a damaged one and reads on after it).
+            if (first && block.type == Rar5MainHeader) {
                 if (const VolumeState copies = loadQuickOpenCopies(block); copies != VolumeState::Whole)
                     return copies;
             }
             // What follows the end block is not read, as by the library.
-            if (block.type == Rar5EndOfArchive)
+            if (!first && block.type == Rar5EndOfArchive)
                 return VolumeState::Whole;
             if (file_.bytesAfter(block.start + block.header.size()) < block.dataSize)
                 return VolumeState::Cut;
-            if (continuesInNextVolume(block))
+            if (!first && continuesInNextVolume(block))
                 return VolumeState::Whole;
             at = block.end;
         }
@@ -621,6 +623,7 @@ VolumeState measureRar4Data(VolumeFile &volume, Rar4Block &block)
 
 VolumeState walkRar4(VolumeFile &volume, Offset at, LaterVolume later)
 {
+    const Offset first = at;
     bool volumeOfSet = false;
     while (at != volume.size()) {
         Rar4Read read = readRar4Header(volume, at);
@@ -629,16 +632,19 @@ VolumeState walkRar4(VolumeFile &volume, Offset at, LaterVolume later)
         Rar4Block &block = read.block;
         if (!rar4ChecksumHolds(volume, block.header, block.type, block.flags))
             return VolumeState::HeaderBroken;
-        if (block.type == Rar4MainHeader) {
+        // The library takes the first block for the main header, whatever its
+        // type says (it reports a damaged one and reads on after it).
+        const bool mainHeader = at == first;
+        if (mainHeader && block.type == Rar4MainHeader) {
             if (block.flags & Rar4EncryptedHeaders)
                 return VolumeState::LeftToLibrary;
             volumeOfSet = block.flags & Rar4Volume;
         }
-        if (block.type == Rar4EndOfArchive)
+        if (!mainHeader && block.type == Rar4EndOfArchive)
             return VolumeState::Whole;
         if (const VolumeState data = measureRar4Data(volume, block); data != VolumeState::Whole)
             return data;
-        if (block.continuesInNextVolume())
+        if (!mainHeader && block.continuesInNextVolume())
             return VolumeState::Whole;
         at = block.end;
     }
