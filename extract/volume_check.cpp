@@ -27,11 +27,16 @@ std::optional<Offset> advanced(Offset at, Offset length)
 }
 
 constexpr std::string_view SignatureStart{"Rar!\x1A\x07", 6};
+constexpr std::string_view Rar14Signature{"RE~^", 4};
+// A RAR 1.4 signature behind a stub counts only with this mark at 28.
+constexpr std::string_view Rar14SfxMark{"RSFX", 4};
+constexpr std::size_t Rar14SfxMarkAt = 28;
 constexpr std::string_view Rar5Signature{"Rar!\x1A\x07\x01\x00", 8};
 constexpr std::string_view Rar4Signature{"Rar!\x1A\x07\x00", 7}; // RAR 1.5 to 4
 // Behind a self-extracting stub the library looks for the signature in the
-// file's first 2 MiB only (measured with unrar 6.2); beyond, it does not open.
-constexpr std::size_t SignatureSearchBytes = 2 << 20;
+// 2 MiB read after its first 7 bytes, but the last 16 (measured with unrar
+// 6.2); beyond, it does not open.
+constexpr std::size_t SignatureSearchBytes = (2 << 20) - 16;
 
 // RAR 5: CRC32, then header size, type, flags, extra area size and data size
 // as variable-length integers. The library reads a header's first 7 bytes
@@ -695,6 +700,53 @@ Rar4Start rar4StartOf(VolumeFile &volume, Offset at)
 
 namespace {
 
+enum class Format { Rar5, Rar4, Other };
+
+struct Signature {
+    Offset at = 0;
+    Format format = Format::Other;
+};
+
+// What the library makes of a signature at the start of `bytes`: none where
+// it sees no signature there. It takes RAR 1.4's and those of later formats
+// for signatures too, and then leaves the file as no archive it can read.
+std::optional<Format> formatOf(std::string_view bytes)
+{
+    if (bytes.starts_with(Rar14Signature))
+        return Format::Other;
+    if (bytes.size() < Rar4Signature.size() || !bytes.starts_with(SignatureStart))
+        return std::nullopt;
+    switch (bytes[SignatureStart.size()]) {
+    case 0: return Format::Rar4;
+    case 1: return bytes.starts_with(Rar5Signature) ? Format::Rar5 : Format::Other;
+    case 2:
+    case 3:
+    case 4: return Format::Other;
+    default: return std::nullopt;
+    }
+}
+
+// Where the library finds the signature: rar writes it first; behind a
+// self-extracting stub, the first one after the file's first 7 bytes.
+Signature signatureOf(VolumeFile &volume)
+{
+    if (const auto format = formatOf(volume.bytesAt(0, Rar5Signature.size())))
+        return {0, *format};
+    const Offset from = Rar4Signature.size();
+    const std::string window = volume.bytesAt(from, SignatureSearchBytes);
+    for (auto at = window.find('R'); at != std::string::npos; at = window.find('R', at + 1)) {
+        const std::string_view candidate = std::string_view(window).substr(at);
+        const auto format = formatOf(candidate);
+        if (!format)
+            continue;
+        const bool stubbedRar14 = at > 0 && candidate.starts_with(Rar14Signature)
+                                  && volume.bytesAt(Rar14SfxMarkAt, Rar14SfxMark.size()) != Rar14SfxMark;
+        if (!stubbedRar14)
+            return {from + at, *format};
+    }
+    return {};
+}
+
 VolumeStart startOf(const std::string &volumePath)
 {
     VolumeFile volume(volumePath);
@@ -756,20 +808,11 @@ bool continuesVolume(const std::string &candidatePath, const std::string &previo
 VolumeState checkVolume(const std::string &volumePath, LaterVolume later)
 {
     VolumeFile volume(volumePath);
-    // rar writes the signature first; only a self-extracting stub moves it.
-    const std::size_t searched = volume.bytesAt(0, Rar5Signature.size()).starts_with(SignatureStart)
-                                     ? Rar5Signature.size()
-                                     : SignatureSearchBytes;
-    const std::string start = volume.bytesAt(0, searched);
-    // Behind a stub, the library looks from where its first read of a
-    // signature ended.
-    const std::size_t from = start.starts_with(SignatureStart) ? 0 : Rar4Signature.size();
-    for (auto at = start.find(SignatureStart, from); at != std::string::npos; at = start.find(SignatureStart, at + 1)) {
-        const std::string_view signature = std::string_view(start).substr(at);
-        if (signature.starts_with(Rar5Signature))
-            return Rar5Walk(volume).from(at + Rar5Signature.size());
-        if (signature.starts_with(Rar4Signature))
-            return walkRar4(volume, at + Rar4Signature.size(), later);
+    const Signature signature = signatureOf(volume);
+    switch (signature.format) {
+    case Format::Rar5: return Rar5Walk(volume).from(signature.at + Rar5Signature.size());
+    case Format::Rar4: return walkRar4(volume, signature.at + Rar4Signature.size(), later);
+    case Format::Other: break;
     }
     return VolumeState::LeftToLibrary;
 }
