@@ -28,9 +28,11 @@ std::optional<Offset> advanced(Offset at, Offset length)
 
 constexpr std::string_view SignatureStart{"Rar!\x1A\x07", 6};
 constexpr std::string_view Rar14Signature{"RE~^", 4};
-// A RAR 1.4 signature behind a stub counts only with this mark at 28.
+// A RAR 1.4 signature behind a stub counts only with this mark at 28, where
+// the library read more than 31 bytes after its first 7.
 constexpr std::string_view Rar14SfxMark{"RSFX", 4};
 constexpr std::size_t Rar14SfxMarkAt = 28;
+constexpr std::size_t Rar14SfxCheckAbove = 31;
 constexpr std::string_view Rar5Signature{"Rar!\x1A\x07\x01\x00", 8};
 constexpr std::string_view Rar4Signature{"Rar!\x1A\x07\x00", 7}; // RAR 1.5 to 4
 // Behind a self-extracting stub the library looks for the signature in the
@@ -739,7 +741,8 @@ Signature signatureOf(VolumeFile &volume)
         const auto format = formatOf(candidate);
         if (!format)
             continue;
-        const bool stubbedRar14 = at > 0 && candidate.starts_with(Rar14Signature)
+        const bool stubbedRar14 = at > 0 && window.size() > Rar14SfxCheckAbove
+                                  && candidate.starts_with(Rar14Signature)
                                   && volume.bytesAt(Rar14SfxMarkAt, Rar14SfxMark.size()) != Rar14SfxMark;
         if (!stubbedRar14)
             return {from + at, *format};
