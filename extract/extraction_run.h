@@ -61,8 +61,8 @@ private:
     // Why the run stops, once a volume the library has left proved damaged:
     // the library call under way fails, and the run shows this in its place.
     std::string volumeFailure_;
-    // The entry being unpacked while its data goes on in the next volume: a
-    // volume found elsewhere must go on with it.
+    // The entry being unpacked while its data goes on in the next volume:
+    // every volume handed over after it must go on with it.
     std::string continuedEntry_;
     EntryProgress entry_;
 };
