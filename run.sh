@@ -12,8 +12,9 @@ root=$(pwd)
 demo=${1:-build/demo}
 
 ./scripts/setup.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build
+# One build at a time in build/ (scripts/make_release.sh takes the same lock).
+mkdir -p build
+flock build/.build.lock bash -c 'cmake -S . -B build -G Ninja >/dev/null && cmake --build build'
 ./scripts/make_demo.sh "$demo" >/dev/null
 demo=$(cd "$demo" && pwd)
 # The demo's files are checked and stay where they are; the program joins them.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Usage: scripts/fuzz.sh [SECONDS]      run each fuzz harness for SECONDS (default 600)
 #        scripts/fuzz.sh --runs N      run each for N inputs at most (and under a minute), as CI does
+#        scripts/fuzz.sh --build-only  build them, run none
 #
 # Builds the harnesses of tests/fuzz/ against libFuzzer with clang, address
 # and undefined-behaviour sanitizers in build-fuzz/, then runs them one after
@@ -16,9 +17,11 @@ build=$source/build-fuzz
 
 seconds=600
 runs=
+build_only=
 case "${1:-}" in
   --runs) runs=${2:?--runs needs a number}; seconds=30 ;;
-  -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  --build-only) build_only=1 ;;
+  -h|--help) sed -n '2,/^[^#]/{/^#/p}' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   '') ;;
   *) seconds=$1 ;;
 esac
@@ -36,6 +39,7 @@ fi
 targets=(fuzz_harnesses)
 grep -q '^RAR_COMMAND:FILEPATH=/' "$build/CMakeCache.txt" && targets+=(fuzz_seeds)
 nice cmake --build "$build" --target "${targets[@]}"
+[ -z "$build_only" ] || exit 0
 
 # Leaks are findings; a sanitizer report ends the run with the input saved.
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1

@@ -39,8 +39,8 @@ is made, and the message names the file.
 
 Installs what the build needs first (scripts/setup.sh). Builds in build/, or
 in \$INSTALLER_BUILD, a skinned program in build-skin/, or in
-\$INSTALLER_SKIN_BUILD; the builds' output goes to make_release.log in the
-first.
+\$INSTALLER_SKIN_BUILD; each build's output goes to make_release.log in
+its folder.
 Exit status: 0 made, 1 refused or failed, 2 wrong usage.
 EOF
 }
@@ -63,9 +63,21 @@ build=${INSTALLER_BUILD:-$root/build}
 out=$1
 shift
 
-mkdir -p "$build"
-log=$build/make_release.log
-: >"$log"
+# Builds in a folder one at a time: two runs at once (tests run in parallel)
+# would both write the build's files and its log. Held from the first build
+# step to the release laid out, not while another build is made.
+lock_build() { # BUILD
+  mkdir -p "$1"
+  exec {build_lock}>"$1/.build.lock"
+  flock "$build_lock"
+  log=$1/make_release.log
+  : >"$log"
+}
+unlock_build() {
+  exec {build_lock}>&-
+}
+
+lock_build "$build"
 
 # Runs a build step with its output in the log; a failing one ends the script
 # with the log's place and its last lines.
@@ -93,7 +105,9 @@ if [ -n "$skin" ]; then
     exit 1
   fi
   # A build of its own, so that the demo build stays as it is.
+  unlock_build
   build=${INSTALLER_SKIN_BUILD:-$root/build-skin}
+  lock_build "$build"
   build_step "configuring the skinned build" \
     cmake -S "$root" -B "$build" -G Ninja -DINSTALLER_SKIN="$(realpath "$skin")"
 fi
@@ -103,6 +117,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -rf "$out/.installer" "$out/installer"
 build_step "laying out the release" cmake --install "$build" --component release --prefix "$out" --strip
+unlock_build
 
 for file in "$@"; do
   [ "$(realpath "$file")" = "$(realpath -m "$out/${file##*/}")" ] && continue
@@ -110,10 +125,20 @@ for file in "$@"; do
 done
 
 # The licence of every library carried, from the Debian package it came from.
+# One look-up for them all: dpkg -S reads its whole database on each call.
 if command -v dpkg >/dev/null; then
+  declare -A package_of # a library's file name -> the first package holding it
+  patterns=()
   for library in "$out"/.installer/lib/*.so.* "$out"/.installer/plugins/*/*.so; do
-    [ -L "$library" ] && continue
-    package=$(dpkg -S "*/${library##*/}" 2>/dev/null | head -n 1 | cut -d: -f1) || true
+    [ -L "$library" ] || patterns+=("*/${library##*/}")
+  done
+  while IFS= read -r line; do
+    [[ $line == *": /"* ]] || continue
+    name=${line##*/}
+    [ -n "${package_of[$name]:-}" ] || package_of[$name]=${line%%[:,]*}
+  done < <(dpkg -S "${patterns[@]}" 2>/dev/null)
+  for pattern in "${patterns[@]}"; do
+    package=${package_of[${pattern#*/}]:-}
     [ -n "$package" ] && [ -f "/usr/share/doc/$package/copyright" ] || continue
     cp "/usr/share/doc/$package/copyright" "$out/.installer/licences/$package.txt"
   done

@@ -29,12 +29,16 @@ fi
 "$root/scripts/setup.sh"
 log=$build/make_skin_template.log
 mkdir -p "$build"
+# One build at a time in a folder (scripts/make_release.sh takes the same lock).
+exec {build_lock}>"$build/.build.lock"
+flock "$build_lock"
 if ! { [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja; } >"$log" 2>&1 \
   || ! cmake --build "$build" --target asset_generator >>"$log" 2>&1; then
   echo "$0: the build failed; its log is $log:" >&2
   tail -n 20 "$log" >&2
   exit 1
 fi
+exec {build_lock}>&-
 
 mkdir -p "$skin"
 QT_QPA_PLATFORM=offscreen "$build/assets/asset_generator" "$skin"

@@ -44,6 +44,39 @@ desktop_fail() {
   exit 1
 }
 
+# Everything the test starts carries this mark in its environment, and so
+# does whatever that starts in turn, even where it leaves the test's process
+# tree: a session bus forks itself away, and what it starts on demand (the
+# accessibility bus launcher and its own bus) is its child, not ours. The
+# clean-up ends every process that carries the mark.
+export DESKTOP_TEST_MARK=$DESKTOP_WORK
+
+# The processes, other than this shell's own, whose environment holds the
+# test's mark.
+marked_processes() {
+  # grep runs without the mark, so that it does not find itself.
+  env -u DESKTOP_TEST_MARK grep -lzxF "DESKTOP_TEST_MARK=$DESKTOP_TEST_MARK" /proc/[0-9]*/environ 2>/dev/null \
+    | cut -d/ -f3 | grep -vxF -e "$$" -e "$BASHPID" || true
+}
+
+no_marked_process_left() {
+  [ -z "$(marked_processes)" ]
+}
+
+# Asks every marked process to end, waits for them, and kills those that
+# do not end within two seconds.
+end_marked_processes() {
+  local pids
+  pids=$(marked_processes)
+  [ -n "$pids" ] || return 0
+  # shellcheck disable=SC2086
+  kill $pids 2>/dev/null || true
+  desktop_poll 2 no_marked_process_left && return 0
+  # shellcheck disable=SC2046
+  kill -KILL $(marked_processes) 2>/dev/null || true
+  desktop_poll 2 no_marked_process_left || echo "desktop_cleanup: still running: $(marked_processes | tr '\n' ' ')" >&2
+}
+
 desktop_cleanup() {
   local pid
   for pid in $INSTALLER_PID "${DESKTOP_PIDS[@]}"; do
@@ -52,6 +85,7 @@ desktop_cleanup() {
   for pid in $INSTALLER_PID "${DESKTOP_PIDS[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
+  end_marked_processes
   rm -rf "$DESKTOP_WORK"
 }
 trap desktop_cleanup EXIT
@@ -79,35 +113,29 @@ desktop_wait_until() { # TIMEOUT_SECONDS DESCRIPTION COMMAND...
   desktop_poll "$timeout" "$@" || desktop_fail "$description (within $timeout s)"
 }
 
-# Starts Xvfb on the first free display from $1 (default 100) and the window
-# manager on it, and exports DISPLAY. -noreset: without it the server resets
+# Starts Xvfb on a free display and the window manager on it, and exports
+# DISPLAY. Xvfb picks the display itself and writes its number to a
+# descriptor once it listens there (-displayfd), so tests starting at the
+# same time never race for one. -noreset: without it the server resets
 # whenever its last client leaves, and a client connecting in that moment is
 # refused.
-desktop_start() { # [FIRST_DISPLAY]
+desktop_start() {
   desktop_need Xvfb "$(window_manager_program)" xdotool xprop xwininfo wmctrl import
-  local n pid
-  for n in $(seq "${1:-100}" $(( ${1:-100} + 99 ))); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -noreset -nolisten tcp >"$DESKTOP_WORK/xvfb.log" 2>&1 &
-    pid=$!
-    desktop_poll 5 x_server_settled "$n" "$pid" || true
-    if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$pid" 2>/dev/null; then
-      DESKTOP_PIDS+=("$pid")
-      export DISPLAY=":$n"
-      unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-      desktop_start_window_manager
-      return 0
-    fi
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  desktop_fail "no free display for Xvfb"
+  local announced=$DESKTOP_WORK/display pid
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$announced" >"$DESKTOP_WORK/xvfb.log" 2>&1 &
+  pid=$!
+  DESKTOP_PIDS+=("$pid")
+  desktop_poll 10 x_server_settled "$announced" "$pid" || true
+  [ -s "$announced" ] && kill -0 "$pid" 2>/dev/null \
+    || desktop_fail "Xvfb did not start: $(tail -n 5 "$DESKTOP_WORK/xvfb.log")"
+  export DISPLAY=":$(<"$announced")"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  desktop_start_window_manager
 }
 
-# Whether Xvfb PID has settled on display N: it listens there, or it ended
-# (the display was taken after all).
-x_server_settled() { # N PID
-  [ -S "/tmp/.X11-unix/X$1" ] || ! kill -0 "$2" 2>/dev/null
+# Whether Xvfb PID has settled: it announced its display, or it ended.
+x_server_settled() { # ANNOUNCED_FILE PID
+  [ -s "$1" ] || ! kill -0 "$2" 2>/dev/null
 }
 
 # The window manager the desktop runs: openbox unless DESKTOP_WM names
@@ -160,7 +188,33 @@ desktop_start_window_manager() {
 
 # A release folder made by the real release command from the demo release's
 # files: the program with everything it carries, and the files beside it.
+# Made once for the build and copied for each test: making it takes seconds
+# of both cores (the demo archive, the licences' look-up), copying it a
+# fraction of one. It is made again when the program, the release check or
+# the scripts that make it changed since.
 desktop_make_release() { # DIR
+  local made=$DESKTOP_BUILD/tests/desktop/demo-release lock
+  mkdir -p "$(dirname "$made")"
+  exec {lock}>"$made.lock"
+  flock "$lock"
+  if [ "$(cat "$made.stamp" 2>/dev/null)" != "$(demo_release_stamp)" ]; then
+    rm -rf "$made" "$made.new" "$made.stamp"
+    make_demo_release "$made.new"
+    mv "$made.new" "$made"
+    demo_release_stamp >"$made.stamp"
+  fi
+  cp -a "$made" "$1"
+  exec {lock}>&-
+}
+
+# What the demo release is made from: the built program and release check,
+# and the scripts.
+demo_release_stamp() {
+  stat -c '%n %s %Y' "$DESKTOP_BUILD/release/installer" "$DESKTOP_BUILD/release/release_check" \
+    "$DESKTOP_ROOT/scripts/make_demo.sh" "$DESKTOP_ROOT/scripts/make_release.sh"
+}
+
+make_demo_release() { # DIR
   local files="$DESKTOP_WORK/release-files"
   rm -rf "$files"
   "$DESKTOP_ROOT/scripts/make_demo.sh" "$files" >/dev/null

@@ -24,7 +24,7 @@ bundled="$DESKTOP_WORK/bundled"
 printf '#!/bin/sh\nexec %q %q\n' "$hidden" "$release/installer" >"$bundled"
 chmod +x "$bundled"
 
-desktop_start 300
+desktop_start
 
 # ---- The masking works: the program as built cannot start. ---------------
 status=0

@@ -55,13 +55,19 @@ for variable in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
   SANITIZER_ENV+=("$variable=$value")
 done
 
+# The marks by which the test, and the test pass around it, find what they
+# started (lib.sh): the only part of the host's environment the root's
+# programs carry.
+TEST_MARKS=("DESKTOP_TEST_MARK=$DESKTOP_TEST_MARK")
+[ -z "${INSTALLER_TEST_PASS:-}" ] || TEST_MARKS+=("INSTALLER_TEST_PASS=$INSTALLER_TEST_PASS")
+
 # A program of the root run as its user, in FOLDER, with a desktop session's
 # environment and nothing of the host's: sets ROOT_COMMAND to the command to
 # put before the program and its arguments.
 root_command() { # FOLDER
   ROOT_COMMAND=(chroot --userspec=1000:1000 --groups=1000 "$ROOT" /usr/bin/env -i -C "$1"
     HOME=/home/user USER=user LOGNAME=user SHELL=/bin/sh LANG=C.UTF-8
-    PATH=/usr/local/bin:/usr/bin:/bin ${DISPLAY:+"DISPLAY=$DISPLAY"} "${SANITIZER_ENV[@]}")
+    PATH=/usr/local/bin:/usr/bin:/bin ${DISPLAY:+"DISPLAY=$DISPLAY"} "${SANITIZER_ENV[@]}" "${TEST_MARKS[@]}")
 }
 in_root() { # PROGRAM [ARG...]
   root_command /home/user
@@ -97,42 +103,28 @@ xdotool() { in_root xdotool "$@"; }
 xprop() { in_root xprop "$@"; }
 xwininfo() { in_root xwininfo "$@"; }
 
-# Whether anything already serves X display N on this machine: its lock or
-# socket in the host's /tmp, or its abstract socket, which the root's server
-# shares with the host's.
-display_taken() { # N
-  [ -e "/tmp/.X$1-lock" ] || [ -e "/tmp/.X11-unix/X$1" ] \
-    || grep -q "@/tmp/.X11-unix/X$1\$" /proc/net/unix
+# The root's Xvfb on a free display and openbox on it, as the root's user;
+# exports DISPLAY. Xvfb picks the display as in lib.sh (-displayfd): the
+# abstract socket it binds is shared with the host's servers, so neither
+# takes the other's display. -noreset as in lib.sh.
+start_root_desktop() {
+  local announced=$DESKTOP_WORK/display pid
+  in_root_start "$DESKTOP_WORK/xvfb.log" /home/user \
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$announced"
+  pid=$STARTED
+  DESKTOP_PIDS+=("$pid")
+  desktop_poll 10 x_server_settled "$announced" "$pid" || true
+  [ -s "$announced" ] && kill -0 "$pid" 2>/dev/null \
+    || desktop_fail "the root's Xvfb did not start: $(cat "$DESKTOP_WORK/xvfb.log")"
+  export DISPLAY=":$(<"$announced")"
+  in_root_start "$DESKTOP_WORK/openbox.log" /home/user openbox --sm-disable
+  DESKTOP_PIDS+=("$STARTED")
+  desktop_poll 10 root_window_manager_running \
+    || desktop_fail "the root's openbox did not start: $(cat "$DESKTOP_WORK/openbox.log")"
 }
 
-# The root's Xvfb on a free display from 600 up and openbox on it, as the
-# root's user; exports DISPLAY. -noreset as in lib.sh.
-start_root_desktop() {
-  local n pid
-  for n in $(seq 600 699); do
-    display_taken "$n" && continue
-    in_root_start "$DESKTOP_WORK/xvfb.log" /home/user Xvfb ":$n" -screen 0 1280x800x24 -noreset -nolisten tcp
-    pid=$STARTED
-    for _ in $(seq 200); do
-      [ -S "$ROOT/tmp/.X11-unix/X$n" ] && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    if [ -S "$ROOT/tmp/.X11-unix/X$n" ] && kill -0 "$pid" 2>/dev/null; then
-      DESKTOP_PIDS+=("$pid")
-      export DISPLAY=":$n"
-      in_root_start "$DESKTOP_WORK/openbox.log" /home/user openbox --sm-disable
-      DESKTOP_PIDS+=("$STARTED")
-      for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
-      done
-      desktop_fail "the root's openbox did not start: $(cat "$DESKTOP_WORK/openbox.log")"
-    fi
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  desktop_fail "the root's Xvfb found no free display: $(cat "$DESKTOP_WORK/xvfb.log")"
+root_window_manager_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 # Waits for the main window and sets MAIN; the installer ending first fails

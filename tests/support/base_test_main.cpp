@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    keepMountsPrivate();
     QCoreApplication application(argc, argv);
     // The installer's character types, which the library's file names follow.
     useUtf8CharacterTypes();

@@ -5,6 +5,7 @@
 
 int main(int argc, char *argv[])
 {
+    keepMountsPrivate();
     // Offscreen unless a platform is named (the rerun on a real X server
     // names xcb); from there on the program starts as the installer does.
     // Qt Test reads the arguments.

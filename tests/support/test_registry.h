@@ -19,6 +19,14 @@ template <class T> struct TestRegistration {
 
 #define REGISTER_TEST(Class) static TestRegistration<Class> registration##Class;
 
+// Tests that mount media (a tmpfs disc, a full or read-only destination) do
+// so in a mount namespace of the test process's own: tests running at the
+// same time never see those mounts in their mount tables, and a test that
+// crashes leaves none behind. To be called first in main, before any thread
+// starts: a namespace is per thread. Where it is refused, so are the tests'
+// mounts, and those tests skip.
+void keepMountsPrivate();
+
 // Runs every registered class, or the one the first argument names ("Class"
 // or "Class::function", Qt Test's own options after it), under the
 // application object the main made. 1 when any failed, 77 (CTest's skip) when

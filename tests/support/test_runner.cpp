@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTemporaryFile>
 #include <QTest>
+#include <sched.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -28,6 +30,14 @@ int runClass(QObject *test, QStringList arguments, bool &skipped)
 }
 
 } // namespace
+
+void keepMountsPrivate()
+{
+    // The new namespace's mounts start as copies of the old ones, still
+    // shared with them; private, a mount made here stays here.
+    if (::unshare(CLONE_NEWNS) == 0)
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+}
 
 std::vector<TestFactory> &registeredTests()
 {
