@@ -28,13 +28,15 @@ esac
 
 harnesses=(volume_walk volume_continuation settings_file release_settings text_viewer mount_table)
 
-# Everything is instrumented for coverage and checked by the sanitizers;
+# Everything is instrumented for coverage and checked by the sanitizers,
+# with line tables for their reports and no more debug information;
 # only the harnesses take libFuzzer's main (tests/fuzz/CMakeLists.txt), so the
 # build's own generators still run.
 sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$source" -B "$build" -G Ninja -DINSTALLER_FUZZ=ON \
-    -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+    -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 fi
 targets=(fuzz_harnesses)
 grep -q '^RAR_COMMAND:FILEPATH=/' "$build/CMakeCache.txt" && targets+=(fuzz_seeds)

@@ -13,9 +13,15 @@ packages=(libunrar-dev unrar rar qt6-base-dev libgl-dev xvfb xdotool x11-apps
           libfreetype-dev libfontconfig-dev patchelf openbox zstd libxcb1-dev
           x11-utils wmctrl debootstrap clang libclang-rt-14-dev "${window_managers[@]}")
 
+# One query for them all: the release and test scripts run this often.
+# shellcheck disable=SC2016 # dpkg-query's own fields
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \
+  | awk '$NF == "installed" && $(NF - 1) == "ok" { print $1 }' || true)
+declare -A is_installed
+for p in $installed; do is_installed[$p]=1; done
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ -n "${is_installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
