@@ -4,6 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
+started=$SECONDS
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
-scripts/test_pass.sh build "$@"
+echo "== build: $((SECONDS - started)) s"
+started=$SECONDS
+status=0
+scripts/test_pass.sh build "$@" || status=$?
+echo "== tests (ordinary build): $((SECONDS - started)) s"
+exit "$status"

@@ -2,8 +2,8 @@
 # Runs a build's tests, several at a time, and fails when a test left a
 # process running after it ended, naming each:
 #   scripts/test_pass.sh BUILD [CTEST_OPTION...]
-# Each desktop test has an X server and folders of its own (tests/desktop/
-# lib.sh); tests that cannot share a resource say so to CTest.
+# Each desktop test has an X server and folders of its own
+# (tests/desktop/lib.sh); tests that cannot share a resource say so to CTest.
 set -euo pipefail
 build=${1:?usage: $0 BUILD [CTEST_OPTION...]}
 shift
