@@ -124,13 +124,19 @@ desktop_start() {
   local announced=$DESKTOP_WORK/display pid
   Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$announced" >"$DESKTOP_WORK/xvfb.log" 2>&1 &
   pid=$!
-  DESKTOP_PIDS+=("$pid")
-  desktop_poll 10 x_server_settled "$announced" "$pid" || true
-  [ -s "$announced" ] && kill -0 "$pid" 2>/dev/null \
-    || desktop_fail "Xvfb did not start: $(tail -n 5 "$DESKTOP_WORK/xvfb.log")"
-  export DISPLAY=":$(<"$announced")"
+  use_announced_display "$announced" "$pid"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   desktop_start_window_manager
+}
+
+# Waits for Xvfb PID, started with -displayfd into ANNOUNCED_FILE, to listen,
+# and exports DISPLAY; fails the test with Xvfb's log when it ends first.
+use_announced_display() { # ANNOUNCED_FILE PID
+  DESKTOP_PIDS+=("$2")
+  desktop_poll 10 x_server_settled "$1" "$2" || true
+  [ -s "$1" ] && kill -0 "$2" 2>/dev/null \
+    || desktop_fail "Xvfb did not start: $(tail -n 5 "$DESKTOP_WORK/xvfb.log")"
+  export DISPLAY=":$(<"$1")"
 }
 
 # Whether Xvfb PID has settled: it announced its display, or it ended.

@@ -108,15 +108,10 @@ xwininfo() { in_root xwininfo "$@"; }
 # abstract socket it binds is shared with the host's servers, so neither
 # takes the other's display. -noreset as in lib.sh.
 start_root_desktop() {
-  local announced=$DESKTOP_WORK/display pid
+  local announced=$DESKTOP_WORK/display
   in_root_start "$DESKTOP_WORK/xvfb.log" /home/user \
     Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$announced"
-  pid=$STARTED
-  DESKTOP_PIDS+=("$pid")
-  desktop_poll 10 x_server_settled "$announced" "$pid" || true
-  [ -s "$announced" ] && kill -0 "$pid" 2>/dev/null \
-    || desktop_fail "the root's Xvfb did not start: $(cat "$DESKTOP_WORK/xvfb.log")"
-  export DISPLAY=":$(<"$announced")"
+  use_announced_display "$announced" "$STARTED"
   in_root_start "$DESKTOP_WORK/openbox.log" /home/user openbox --sm-disable
   DESKTOP_PIDS+=("$STARTED")
   desktop_poll 10 root_window_manager_running \
