@@ -32,8 +32,11 @@ const ComponentRow<TForm2> Components[] = {
 
 const FormDesign<TForm2> &TForm2::Design()
 {
-    static const FormDesign<TForm2> design{"Form2", 302, 352, clWhite, bsNone, Components,
-                                           nullptr, &TForm2::FormCloseRequest};
+    static const FormDesign<TForm2> design{.caption = "Form2", .clientWidth = 302, .clientHeight = 352,
+                                           .color = clWhite, .borderStyle = bsNone,
+                                           .components = Components,
+                                           .onCloseRequest = &TForm2::FormCloseRequest,
+                                           .titleLabel = &TForm2::Label4};
     return design;
 }
 

@@ -12,6 +12,8 @@ TForm3 *Form3 = nullptr;
 
 namespace {
 
+const char NamePrompt[] = "Choose a name...";
+
 const ComponentRow<TForm3> Components[] = {
     {.field = &TForm3::Image1, .name = "Image1", .bounds = {1, 1, 252, 122},
      .caption = ":/assets/newfolder.png"},
@@ -19,18 +21,21 @@ const ComponentRow<TForm3> Components[] = {
      .font = {"Arial", 11, true, clBlack}, .onClick = &TForm3::Label2Click},
     {.field = &TForm3::Label3, .name = "Label3", .bounds = {177, 94, 35, 14}, .caption = "cancel",
      .font = {"Arial", 11, true, clBlack}, .onClick = &TForm3::Label3Click},
-    {.field = &TForm3::Label1, .name = "Label1", .bounds = {7, 9, 95, 14}, .caption = "Choose a name...",
+    {.field = &TForm3::Label1, .name = "Label1", .bounds = {7, 9, 95, 14}, .caption = NamePrompt,
      .font = {"Arial", 11, true, clBlack}},
     {.field = &TForm3::Edit1, .name = "Edit1", .bounds = {15, 59, 225, 21}, .caption = "NAME",
-     .font = {"MS Sans Serif", 11, false, clWindowText}, .tabOrder = 0},
+     .font = {"MS Sans Serif", 11, false, clWindowText}, .tabOrder = 0, .accessibleName = NamePrompt},
 };
 
 } // namespace
 
 const FormDesign<TForm3> &TForm3::Design()
 {
-    static const FormDesign<TForm3> design{"Form3", 252, 122, clWhite, bsNone, Components,
-                                           &TForm3::FormCreate, &TForm3::FormCloseRequest};
+    static const FormDesign<TForm3> design{.caption = "Form3", .clientWidth = 252, .clientHeight = 122,
+                                           .color = clWhite, .borderStyle = bsNone,
+                                           .components = Components, .onCreate = &TForm3::FormCreate,
+                                           .onCloseRequest = &TForm3::FormCloseRequest,
+                                           .titleLabel = &TForm3::Label1, .defaultLink = &TForm3::Label2};
     return design;
 }
 

@@ -17,20 +17,24 @@ const ComponentRow<TForm4> Components[] = {
      .caption = ":/assets/small.png"},
     {.field = &TForm4::Label1, .name = "Label1", .bounds = {2, 54, 248, 18},
      .caption = "- press [extract] button when ready -", .font = {"Arial", 11, false, clWhite},
-     .alignment = taCenter},
+     .alignment = taCenter, .elidePaths = true},
     {.field = &TForm4::Label2, .name = "Label2", .bounds = {176, 94, 38, 14}, .caption = "extract",
      .font = {"Arial", 11, true, clBlack}, .autoSize = true, .onClick = &TForm4::Label2Click},
     {.field = &TForm4::Label3, .name = "Label3", .bounds = {3, 10, 42, 14}, .caption = "Ready...",
      .font = {"Arial", 11, true, clBlack}, .autoSize = true},
-    {.field = &TForm4::ProgressBar1, .name = "ProgressBar1", .bounds = {21, 70, 207, 15}},
+    {.field = &TForm4::ProgressBar1, .name = "ProgressBar1", .bounds = {21, 70, 207, 15},
+     .accessibleName = "File progress"},
 };
 
 } // namespace
 
 const FormDesign<TForm4> &TForm4::Design()
 {
-    static const FormDesign<TForm4> design{"Ready...", 252, 122, clWhite, bsNone, Components,
-                                           nullptr, &TForm4::FormCloseRequest};
+    static const FormDesign<TForm4> design{.caption = "Ready...", .clientWidth = 252, .clientHeight = 122,
+                                           .color = clWhite, .borderStyle = bsNone,
+                                           .components = Components,
+                                           .onCloseRequest = &TForm4::FormCloseRequest,
+                                           .titleLabel = &TForm4::Label3};
     return design;
 }
 
@@ -117,6 +121,6 @@ void TForm4::ReportException(const std::exception &error)
 DiskPromptAnswer TForm4::AskForMissingVolume(const std::string &volumePath)
 {
     const TModalResult answer = Application->MessageBox("Insert disk " + volumePath + " and press [Enter] or [Q]",
-                                                        "Request", TMsgIcon::Question, TMsgButtons::OkCancel);
+                                                        "Request", TMsgIcon::Question, TMsgButtons::OkCancel, 'Q');
     return answer == mrCancel ? DiskPromptAnswer::Cancelled : DiskPromptAnswer::Inserted;
 }

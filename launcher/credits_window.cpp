@@ -28,8 +28,11 @@ const ComponentRow<TForm6> Components[] = {
 
 const FormDesign<TForm6> &TForm6::Design()
 {
-    static const FormDesign<TForm6> design{"Form6", 252, 122, clWhite, bsNone, Components,
-                                           nullptr, &TForm6::FormCloseRequest};
+    static const FormDesign<TForm6> design{.caption = "Form6", .clientWidth = 252, .clientHeight = 122,
+                                           .color = clWhite, .borderStyle = bsNone,
+                                           .components = Components,
+                                           .onCloseRequest = &TForm6::FormCloseRequest,
+                                           .titleLabel = &TForm6::Label1};
     return design;
 }
 

@@ -56,8 +56,10 @@ void showPressed(TLabel *link)
 
 const FormDesign<TForm1> &TForm1::Design()
 {
-    static const FormDesign<TForm1> design{"Form1", 453, 272, clWhite, bsNone, Components,
-                                           &TForm1::FormCreate};
+    static const FormDesign<TForm1> design{.caption = "Form1", .clientWidth = 453, .clientHeight = 272,
+                                           .color = clWhite, .borderStyle = bsNone,
+                                           .components = Components, .onCreate = &TForm1::FormCreate,
+                                           .titleLabel = &TForm1::Label1};
     return design;
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/application.h"
 
+#include "toolkit/accessibility.h"
 #include "toolkit/session_end.h"
 #include "toolkit/text.h"
 
@@ -76,6 +77,10 @@ TModalResult showModalBox(const ShownMessageBox &request)
     if (request.buttons == TMsgButtons::OkCancel) {
         cancel = box.addButton(QMessageBox::Cancel);
         box.setEscapeButton(cancel);
+        // The box presses a button whose shortcut key is pressed, with or
+        // without Shift.
+        if (request.cancelLetter)
+            cancel->setShortcut(QKeySequence(QChar(request.cancelLetter).toUpper()));
     } else {
         box.setEscapeButton(ok);
     }
@@ -111,6 +116,7 @@ TApplication::TApplication()
     Application = this;
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(inputBlocker_.get());
+    InstallAccessibleInterfaces();
 }
 
 TApplication::~TApplication()
@@ -170,9 +176,9 @@ void TApplication::Terminate()
 }
 
 TModalResult TApplication::MessageBox(const std::string &text, const std::string &caption,
-                                      TMsgIcon icon, TMsgButtons buttons)
+                                      TMsgIcon icon, TMsgButtons buttons, char cancelLetter)
 {
-    const ShownMessageBox request{caption, text, icon, buttons};
+    const ShownMessageBox request{caption, text, icon, buttons, cancelLetter};
     if (seam_)
         return seam_->answer(request);
     return showModalBox(request);

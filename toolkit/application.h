@@ -17,6 +17,9 @@ struct ShownMessageBox {
     std::string text;
     TMsgIcon icon;
     TMsgButtons buttons;
+    // A letter that answers Cancel as well as Escape, in either case, where
+    // the text offers one; 0 for none.
+    char cancelLetter = 0;
 };
 
 // Tests answer message boxes through this seam instead of showing them: set
@@ -81,7 +84,7 @@ public:
 
     // A modal box; every window is disabled while it is up; Escape is Cancel.
     TModalResult MessageBox(const std::string &text, const std::string &caption, TMsgIcon icon,
-                            TMsgButtons buttons);
+                            TMsgButtons buttons, char cancelLetter = 0);
     // Closes every box that is up as its Escape key would, for an end that
     // cannot wait for the user's answer.
     void CloseMessageBoxes();

@@ -75,6 +75,7 @@ TWinControl::TWinControl(TForm *owner, const ComponentProps &props, QWidget *wid
     : TControl(owner, props)
     , font_(props.font)
     , color_(props.color)
+    , accessibleName_(props.accessibleName)
 {
     adopt(widget);
 }
@@ -83,8 +84,11 @@ TWinControl::TWinControl(TForm *owner, const ComponentProps &props)
     : TControl(owner, props)
     , font_(props.font)
     , color_(props.color)
+    , accessibleName_(props.accessibleName)
     , slot_(placeHolder(owner->Handle()))
 {
+    // Where the widget will be, for the order of reading.
+    slot_->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
 }
 
 TWinControl::~TWinControl()
@@ -115,6 +119,8 @@ void TWinControl::adopt(QWidget *widget)
 {
     widget_ = widget;
     widget_->setObjectName(QString::fromStdString(Name));
+    if (accessibleName_)
+        widget_->setAccessibleName(QString::fromUtf8(accessibleName_));
     widget_->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
     if (color_ != clDefault) {
         QPalette palette = widget_->palette();

@@ -25,6 +25,12 @@ struct ComponentProps {
     bool center = false; // a picture centred in its control
     int itemHeight = 0;
     int tabOrder = -1;
+    // A label whose text may be a message with a path: too wide, it keeps
+    // its start and the file's name and elides the folders between.
+    bool elidePaths = false;
+    // What a screen reader calls a windowed control that shows no text of
+    // its own.
+    const char *accessibleName = nullptr;
 };
 
 // Everything placed on a form.
@@ -118,5 +124,6 @@ private:
     void adopt(QWidget *widget);
 
     TColor color_;
+    const char *accessibleName_;
     QWidget *slot_ = nullptr; // holds the place of a put-off widget
 };

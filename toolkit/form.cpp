@@ -5,8 +5,9 @@
 #include "toolkit/desktop_hints.h"
 #include "toolkit/text.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -50,6 +51,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         form_->MouseRelease(event->position().toPoint(), event->button() == Qt::LeftButton);
+    }
+    // Keys that no control of the window took.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        form_->NoteKeyboardUse();
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (plain && event->key() == Qt::Key_Escape && !form_->isMainForm())
+            form_->CloseRequest();
+        else if (plain && enter && form_->defaultLink_ && !event->isAutoRepeat())
+            form_->PressLink(form_->defaultLink_);
+        else
+            event->ignore();
     }
     void closeEvent(QCloseEvent *event) override
     {
@@ -140,6 +154,39 @@ void TForm::loaded()
 {
     for (const std::unique_ptr<TControl> &control : controls_)
         control->Loaded();
+    orderForReading();
+}
+
+// Line by line from the top, left to right within a line; controls whose
+// spans of height overlap share a line.
+QList<QWidget *> TForm::ChildrenInReadingOrder() const
+{
+    QList<QWidget *> children = widget_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    children.removeIf([](const QWidget *w) { return w->isWindow(); });
+    std::ranges::stable_sort(children, {}, [](const QWidget *w) { return w->geometry().center().y(); });
+    QList<QWidget *> ordered;
+    for (qsizetype lineStart = 0; lineStart < children.size();) {
+        int lineBottom = children[lineStart]->geometry().bottom();
+        qsizetype lineEnd = lineStart + 1;
+        while (lineEnd < children.size() && children[lineEnd]->geometry().top() <= lineBottom) {
+            lineBottom = std::max(lineBottom, children[lineEnd]->geometry().bottom());
+            ++lineEnd;
+        }
+        QList<QWidget *> line = children.mid(lineStart, lineEnd - lineStart);
+        std::ranges::stable_sort(line, {}, [](const QWidget *w) { return w->geometry().left(); });
+        ordered += line;
+        lineStart = lineEnd;
+    }
+    return ordered;
+}
+
+// Tab goes through the window's links and windowed controls as a reader reads
+// them. Their stacking stays the design's.
+void TForm::orderForReading()
+{
+    const QList<QWidget *> ordered = ChildrenInReadingOrder();
+    for (qsizetype i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered[i - 1], ordered[i]);
 }
 
 bool TForm::Visible() const
@@ -292,6 +339,27 @@ void TForm::PaintControls(QPainter &painter, const QRect &area)
         control->Paint(painter);
         painter.restore();
     }
+}
+
+bool TForm::PressLink(TGraphicControl *link)
+{
+    if (!widget_->isVisible() || !enabled_ || !link->Visible() || !link->Enabled() || !link->OnClick)
+        return false;
+    // A modal box keeps every other window from input, a screen reader's too.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != widget_.get())
+        return false;
+    fire(link->OnClick, link);
+    return true;
+}
+
+void TForm::NoteKeyboardUse()
+{
+    if (keyboardUsed_)
+        return;
+    keyboardUsed_ = true;
+    if (QWidget *focused = widget_->focusWidget())
+        focused->update(); // its focus mark
 }
 
 TGraphicControl *TForm::ControlAt(const QPoint &pos) const

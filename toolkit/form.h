@@ -2,6 +2,7 @@
 
 #include "toolkit/control.h"
 
+#include <QList>
 #include <QMargins>
 #include <memory>
 #include <vector>
@@ -9,6 +10,7 @@
 class QPoint;
 class QWidget;
 class TGraphicControl;
+class TLabel;
 namespace DesktopHints {
 class FrameWatch;
 }
@@ -62,6 +64,25 @@ public:
     void MouseRelease(const QPoint &pos, bool leftButton);
     void PaintControls(QPainter &painter, const class QRect &area);
 
+    // A link pressed from the keyboard or by a screen reader runs its click
+    // under a click's rules: the link visible and enabled, the form shown and
+    // enabled, no modal box up. True when it ran.
+    bool PressLink(TGraphicControl *link);
+    // The focus mark shows once a key was pressed in the window; until then
+    // the window looks as it does to the mouse user.
+    bool KeyboardUsed() const { return keyboardUsed_; }
+    void NoteKeyboardUse();
+    // The label whose text names the window to a screen reader, if any.
+    TLabel *TitleLabel() const { return titleLabel_; }
+    void SetTitleLabel(TLabel *label) { titleLabel_ = label; }
+    // The link Enter presses where the focused control leaves Enter alone.
+    void SetDefaultLink(TGraphicControl *link) { defaultLink_ = link; }
+
+    // The window's child widgets, the labels' stand-ins among them, in the
+    // order a reader reads them; Tab follows it, and a screen reader lists
+    // them in it.
+    QList<QWidget *> ChildrenInReadingOrder() const;
+
     TGraphicControl *ControlAt(const QPoint &pos) const;
     // The control of that name in the form's design, or none.
     TControl *FindComponent(const std::string &name) const;
@@ -87,6 +108,7 @@ private:
     void recentreInRealFrame();
     QPoint centredOrigin(int width, int height) const;
     void fire(const TNotifyEvent &handler, TObject *sender);
+    void orderForReading();
 
     class Widget;
     std::unique_ptr<Widget> widget_;
@@ -99,6 +121,9 @@ private:
     int clientHeight_ = 0;
     bool enabled_ = true;
     bool placed_ = false;
+    bool keyboardUsed_ = false;
+    TLabel *titleLabel_ = nullptr;
+    TGraphicControl *defaultLink_ = nullptr;
     QMargins frame_; // the window manager's frame round the window, as last known
     std::unique_ptr<DesktopHints::FrameWatch> frameWatch_;
     TGraphicControl *capture_ = nullptr;

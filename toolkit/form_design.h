@@ -31,6 +31,8 @@ template <class F> struct ComponentRow {
     bool center = false;
     int itemHeight = 0;
     int tabOrder = -1;
+    bool elidePaths = false;
+    const char *accessibleName = nullptr;
     THandler<F> onClick = nullptr;
     THandler<F> onMouseDown = nullptr;
     THandler<F> onMouseMove = nullptr;
@@ -39,7 +41,7 @@ template <class F> struct ComponentRow {
     ComponentProps props() const
     {
         return {name, bounds, caption, font, color, alignment, autoSize, transparent,
-                visible, center, itemHeight, tabOrder};
+                visible, center, itemHeight, tabOrder, elidePaths, accessibleName};
     }
 };
 
@@ -54,6 +56,12 @@ template <class F> struct FormDesign {
     // A close request from the window manager (its close button, Alt+F4, a
     // task bar); without a handler the form closes as Close() says.
     THandler<F> onCloseRequest = nullptr;
+    // The label whose text names the window to a screen reader, as a sighted
+    // user knows the window by it.
+    TLabel *F::*titleLabel = nullptr;
+    // The link that Enter presses when the control with the focus takes no
+    // Enter of its own, as in a one-line edit box.
+    TLabel *F::*defaultLink = nullptr;
 };
 
 template <class F> TNotifyEvent bindHandler(F *form, THandler<F> handler)
@@ -86,5 +94,9 @@ template <class F> void buildForm(F *form, const FormDesign<F> &design)
             },
             row.field);
     }
+    if (design.titleLabel)
+        form->SetTitleLabel(form->*design.titleLabel);
+    if (design.defaultLink)
+        form->SetDefaultLink(form->*design.defaultLink);
     form->loaded();
 }

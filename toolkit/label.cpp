@@ -2,6 +2,7 @@
 
 #include "toolkit/colors.h"
 #include "toolkit/form.h"
+#include "toolkit/label_stand_in.h"
 #include "toolkit/text.h"
 
 #include <QFontMetrics>
@@ -22,8 +23,32 @@ TLabel::TLabel(TForm *owner, const ComponentProps &props)
     , alignment_(props.alignment)
     , autoSize_(props.autoSize)
     , transparent_(props.transparent)
+    , elidePaths_(props.elidePaths)
 {
     adjustSize();
+    standIn_ = new LabelStandIn(this);
+}
+
+TLabel::~TLabel()
+{
+    delete standIn_;
+}
+
+void TLabel::Loaded()
+{
+    standIn_->Follow(); // the click action is bound now
+}
+
+void TLabel::SetVisible(bool visible)
+{
+    TGraphicControl::SetVisible(visible);
+    standIn_->Follow();
+}
+
+void TLabel::SetEnabled(bool enabled)
+{
+    TGraphicControl::SetEnabled(enabled);
+    standIn_->Follow();
 }
 
 void TLabel::SetCaption(const std::string &caption)
@@ -34,8 +59,11 @@ void TLabel::SetCaption(const std::string &caption)
     layout_.reset();
     Invalidate();
     // What an auto-sized label covers now is drawn too.
-    if (adjustSize())
+    if (adjustSize()) {
         Invalidate();
+        standIn_->Follow();
+    }
+    standIn_->CaptionChanged();
 }
 
 void TLabel::SetFontColor(TColor color)
@@ -44,6 +72,7 @@ void TLabel::SetFontColor(TColor color)
         return;
     font_.Color = color;
     Invalidate();
+    standIn_->LookChanged();
 }
 
 bool TLabel::adjustSize()
@@ -74,7 +103,11 @@ const TLabel::Layout &TLabel::layout()
     made.lineHeight = metrics.height();
     made.underlineOffset = metrics.ascent() + metrics.underlinePos();
     made.underlineWidth = std::max(1, metrics.lineWidth());
-    for (const DrawnLine &drawn : drawnLines(toDisplay(caption_))) {
+    for (DrawnLine drawn : drawnLines(toDisplay(caption_))) {
+        if (elidePaths_ && metrics.horizontalAdvance(drawn.text) > Width()) {
+            drawn.text = elideKeepingFileName(drawn.text, metrics, Width());
+            drawn.underline = -1;
+        }
         Layout::Line &line = made.lines.emplace_back();
         line.text.setText(drawn.text);
         line.text.setTextFormat(Qt::PlainText);

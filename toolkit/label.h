@@ -10,9 +10,12 @@
 // A text label. It draws its caption from the top of its rectangle, aligned,
 // without wrapping and clipped; tabs are expanded and a line feed starts a
 // line; a single "&" underlines the next character and "&&" draws one "&".
+class LabelStandIn;
+
 class TLabel : public TGraphicControl {
 public:
     TLabel(TForm *owner, const ComponentProps &props);
+    ~TLabel() override;
 
     const std::string &Caption() const { return caption_; }
     void SetCaption(const std::string &caption);
@@ -25,6 +28,13 @@ public:
     TRect TextRect();
 
     void Paint(QPainter &painter) override;
+    void Loaded() override;
+    void SetVisible(bool visible) override;
+    void SetEnabled(bool enabled) override;
+
+    // The widget that stands for the label before the keyboard and a screen
+    // reader.
+    LabelStandIn *StandIn() const { return standIn_; }
 
 private:
     // The caption laid out for drawing, made at the first paint after a
@@ -54,4 +64,6 @@ private:
     TAlignment alignment_;
     bool autoSize_;
     bool transparent_;
+    bool elidePaths_;
+    LabelStandIn *standIn_; // a child of the form's window, deleted with the label
 };

@@ -4,6 +4,7 @@
 #include "toolkit/types.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QStringDecoder>
 
 namespace {
@@ -80,4 +81,27 @@ std::vector<DrawnLine> drawnLines(const QString &caption)
         }
     }
     return lines;
+}
+
+QString elideKeepingFileName(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const qsizetype firstSlash = text.indexOf(u'/');
+    const qsizetype lastSlash = text.lastIndexOf(u'/');
+    if (firstSlash < 0)
+        return metrics.elidedText(text, Qt::ElideMiddle, width);
+    const QString head = text.left(firstSlash);
+    const QString folders = text.mid(firstSlash, lastSlash + 1 - firstSlash);
+    const QString name = text.mid(lastSlash + 1);
+    const int roomForFolders = width - metrics.horizontalAdvance(head) - metrics.horizontalAdvance(name);
+    // The folders shortened to at least "…/", so the reader sees a path was cut.
+    const QString shortestFolders = QStringLiteral("\u2026/");
+    if (roomForFolders >= metrics.horizontalAdvance(shortestFolders)) {
+        const QString elided = metrics.elidedText(folders, Qt::ElideMiddle, roomForFolders);
+        // elidedText may give nothing where the room is too small for a
+        // character either side of the ellipsis.
+        return head + (elided.isEmpty() ? shortestFolders : elided) + name;
+    }
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
 }

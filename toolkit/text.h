@@ -5,6 +5,7 @@
 #include <vector>
 
 class QFont;
+class QFontMetrics;
 struct TFont;
 
 // Captions and names are single-byte strings. They are shown as Windows-1252,
@@ -31,3 +32,9 @@ struct DrawnLine {
 // the next of every eighth column, a single "&" is not drawn and marks the
 // next character, "&&" draws one "&".
 std::vector<DrawnLine> drawnLines(const QString &caption);
+
+// A message too wide for its width, shortened so that what it says and what
+// it names stay in view: its start and the file name after the last "/" are
+// kept and the folders between elided in the middle. Without room for both,
+// or without a "/", the text is elided in the middle.
+QString elideKeepingFileName(const QString &text, const QFontMetrics &metrics, int width);

@@ -1,0 +1,146 @@
+#include "toolkit/label_stand_in.h"
+
+#include "toolkit/colors.h"
+#include "toolkit/display_rate.h"
+#include "toolkit/form.h"
+#include "toolkit/label.h"
+#include "toolkit/text.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// Room round the label for the focus mark, which is drawn just outside the text.
+constexpr int MarkMargin = 2;
+
+bool isPressKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier || event->isAutoRepeat())
+        return false;
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+}
+
+bool isKeyboardReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
+} // namespace
+
+LabelStandIn::LabelStandIn(TLabel *label)
+    : QWidget(label->Owner()->Handle())
+    , label_(label)
+{
+    setObjectName(QString::fromStdString(label->Name));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    Follow();
+}
+
+bool LabelStandIn::IsLink() const
+{
+    return bool(label_->OnClick);
+}
+
+QString LabelStandIn::Text() const
+{
+    QStringList lines;
+    for (const DrawnLine &line : drawnLines(toDisplay(label_->Caption())))
+        lines << line.text;
+    return lines.join(u'\n');
+}
+
+void LabelStandIn::Follow()
+{
+    const TRect &bounds = label_->BoundsRect();
+    setGeometry(QRect(bounds.Left, bounds.Top, bounds.Width, bounds.Height)
+                    .marginsAdded(QMargins(MarkMargin, MarkMargin, MarkMargin, MarkMargin)));
+    setFocusPolicy(IsLink() ? Qt::TabFocus : Qt::NoFocus);
+    // A disabled widget leaves the focus chain, as a disabled link leaves
+    // the user's way through the window.
+    setEnabled(label_->Enabled());
+    setVisible(label_->Visible());
+}
+
+void LabelStandIn::LookChanged()
+{
+    if (hasFocus())
+        update();
+}
+
+void LabelStandIn::CaptionChanged()
+{
+    if (QAccessible::isActive())
+        announceCaption();
+}
+
+void LabelStandIn::announceCaption()
+{
+    const qint64 now = DisplayRate::SteadyClock();
+    const qint64 due = lastAnnounced_ + DisplayRate::FrameInterval;
+    if (now >= due) {
+        lastAnnounced_ = now;
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+        if (label_->Owner()->TitleLabel() == label_) {
+            QAccessibleEvent renamed(label_->Owner()->Handle(), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
+        }
+        return;
+    }
+    if (!announcement_) {
+        announcement_ = new QTimer(this);
+        announcement_->setSingleShot(true);
+        connect(announcement_, &QTimer::timeout, this, [this] { announceCaption(); });
+    }
+    if (!announcement_->isActive())
+        announcement_->start(int((due - now) / 1'000'000) + 1);
+}
+
+void LabelStandIn::PressLater()
+{
+    QTimer::singleShot(0, this, [this] { label_->Owner()->PressLink(label_); });
+}
+
+void LabelStandIn::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus() || !label_->Owner()->KeyboardUsed())
+        return;
+    const TRect text = label_->TextRect();
+    QRect mark(text.Left - x() - 1, text.Top - y() - 1, text.Width + 2, text.Height + 2);
+    mark &= rect().adjusted(0, 0, -1, -1);
+    QPainter painter(this);
+    QPen pen(toQColor(label_->FontColor()));
+    pen.setStyle(Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(mark);
+}
+
+void LabelStandIn::keyPressEvent(QKeyEvent *event)
+{
+    label_->Owner()->NoteKeyboardUse();
+    if (!IsLink() || !isPressKey(event)) {
+        event->ignore(); // Escape and the rest go on to the window
+        return;
+    }
+    // The press may hide this window or end the program: nothing of the
+    // widget is used after it.
+    label_->Owner()->PressLink(label_);
+}
+
+void LabelStandIn::focusInEvent(QFocusEvent *event)
+{
+    if (isKeyboardReason(event->reason()))
+        label_->Owner()->NoteKeyboardUse();
+    update();
+}
+
+void LabelStandIn::focusOutEvent(QFocusEvent *)
+{
+    update();
+}
