@@ -44,15 +44,22 @@ bool isUserInput(QEvent::Type type)
 
 // Keeps mouse and keyboard input away from disabled forms. Qt's own disabling
 // would grey every windowed control and every child window; a disabled form
-// here must look unchanged and leave the other windows usable.
+// here must look unchanged and leave the other windows usable. It also tells
+// a form that the keyboard is used in it, whichever control takes the key.
 class InputBlocker : public QObject {
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
         if (!isUserInput(event->type()) || !receiver->isWidgetType())
             return false;
-        const TForm *form = TForm::FromWindow(static_cast<QWidget *>(receiver)->window());
-        return form && !form->Enabled();
+        TForm *form = TForm::FromWindow(static_cast<QWidget *>(receiver)->window());
+        if (!form)
+            return false;
+        if (!form->Enabled())
+            return true;
+        if (event->type() == QEvent::KeyPress)
+            form->NoteKeyboardUse();
+        return false;
     }
 };
 

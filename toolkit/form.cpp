@@ -52,10 +52,18 @@ protected:
     {
         form_->MouseRelease(event->position().toPoint(), event->button() == Qt::LeftButton);
     }
+    bool focusNextPrevChild(bool next) override { return form_->moveFocusInReadingOrder(next); }
+    // A window that has the keyboard for the first time gives it to the
+    // first of its controls as they are read.
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget())
+            form_->focusFirstInReadingOrder();
+        QWidget::changeEvent(event);
+    }
     // Keys that no control of the window took.
     void keyPressEvent(QKeyEvent *event) override
     {
-        form_->NoteKeyboardUse();
         const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         if (plain && event->key() == Qt::Key_Escape && !form_->isMainForm())
@@ -154,7 +162,6 @@ void TForm::loaded()
 {
     for (const std::unique_ptr<TControl> &control : controls_)
         control->Loaded();
-    orderForReading();
 }
 
 // Line by line from the top, left to right within a line; controls whose
@@ -181,12 +188,42 @@ QList<QWidget *> TForm::ChildrenInReadingOrder() const
 }
 
 // Tab goes through the window's links and windowed controls as a reader reads
-// them. Their stacking stays the design's.
-void TForm::orderForReading()
+// them, round and round, whatever order they were made in. Qt's own chain
+// follows the order of making, and this Qt's setTabOrder() cannot always
+// reorder it.
+bool TForm::moveFocusInReadingOrder(bool forward)
 {
-    const QList<QWidget *> ordered = ChildrenInReadingOrder();
-    for (qsizetype i = 1; i < ordered.size(); ++i)
-        QWidget::setTabOrder(ordered[i - 1], ordered[i]);
+    return moveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+// As a window's first focus, not as a Tab: an edit box keeps its text
+// unselected.
+void TForm::focusFirstInReadingOrder()
+{
+    moveFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool TForm::moveFocus(Qt::FocusReason reason)
+{
+    const bool forward = reason != Qt::BacktabFocusReason;
+    QList<QWidget *> stops = ChildrenInReadingOrder();
+    stops.removeIf([this](const QWidget *w) {
+        return !w->isVisibleTo(widget_.get()) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus);
+    });
+    if (stops.isEmpty())
+        return false;
+    // The focus may be inside a control, on a part of it.
+    QWidget *focused = widget_->focusWidget();
+    while (focused && focused->parentWidget() != widget_.get())
+        focused = focused->parentWidget();
+    const qsizetype at = stops.indexOf(focused);
+    qsizetype next;
+    if (at < 0)
+        next = forward ? 0 : stops.size() - 1;
+    else
+        next = (at + (forward ? 1 : stops.size() - 1)) % stops.size();
+    stops[next]->setFocus(reason);
+    return true;
 }
 
 bool TForm::Visible() const

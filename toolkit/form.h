@@ -108,7 +108,9 @@ private:
     void recentreInRealFrame();
     QPoint centredOrigin(int width, int height) const;
     void fire(const TNotifyEvent &handler, TObject *sender);
-    void orderForReading();
+    bool moveFocusInReadingOrder(bool forward);
+    void focusFirstInReadingOrder();
+    bool moveFocus(Qt::FocusReason reason);
 
     class Widget;
     std::unique_ptr<Widget> widget_;

@@ -146,6 +146,14 @@ TRect TLabel::TextRect()
     return {Left() + left, Top(), std::max(right - left, 0), height};
 }
 
+QString TLabel::DrawnText()
+{
+    QStringList lines;
+    for (const Layout::Line &line : layout().lines)
+        lines << line.text.text();
+    return lines.join(u'\n');
+}
+
 void TLabel::Paint(QPainter &painter)
 {
     if (!transparent_)

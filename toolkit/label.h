@@ -26,6 +26,9 @@ public:
     // Where the caption is drawn, in the form's coordinates: the lines'
     // extent as aligned in the label, clipped to it.
     TRect TextRect();
+    // The caption's lines as drawn, joined by line feeds: a label that elides
+    // shows less than its caption.
+    QString DrawnText();
 
     void Paint(QPainter &painter) override;
     void Loaded() override;

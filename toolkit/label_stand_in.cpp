@@ -14,6 +14,8 @@
 
 namespace {
 
+LabelStandIn::Listener testListener;
+
 // Room round the label for the focus mark, which is drawn just outside the text.
 constexpr int MarkMargin = 2;
 
@@ -23,11 +25,6 @@ bool isPressKey(const QKeyEvent *event)
     if (modifiers != Qt::NoModifier || event->isAutoRepeat())
         return false;
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
-}
-
-bool isKeyboardReason(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
 }
 
 } // namespace
@@ -75,8 +72,28 @@ void LabelStandIn::LookChanged()
 
 void LabelStandIn::CaptionChanged()
 {
-    if (QAccessible::isActive())
+    if (someoneListens())
         announceCaption();
+}
+
+void LabelStandIn::ListenToNameChanges(Listener listener)
+{
+    testListener = std::move(listener);
+}
+
+bool LabelStandIn::someoneListens()
+{
+    return testListener || QAccessible::isActive();
+}
+
+void LabelStandIn::tellNameChanged(QObject *renamed)
+{
+    if (testListener) {
+        testListener(renamed);
+        return;
+    }
+    QAccessibleEvent changed(renamed, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void LabelStandIn::announceCaption()
@@ -85,12 +102,9 @@ void LabelStandIn::announceCaption()
     const qint64 due = lastAnnounced_ + DisplayRate::FrameInterval;
     if (now >= due) {
         lastAnnounced_ = now;
-        QAccessibleEvent changed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
-        if (label_->Owner()->TitleLabel() == label_) {
-            QAccessibleEvent renamed(label_->Owner()->Handle(), QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&renamed);
-        }
+        tellNameChanged(this);
+        if (label_->Owner()->TitleLabel() == label_)
+            tellNameChanged(label_->Owner()->Handle());
         return;
     }
     if (!announcement_) {
@@ -123,7 +137,6 @@ void LabelStandIn::paintEvent(QPaintEvent *)
 
 void LabelStandIn::keyPressEvent(QKeyEvent *event)
 {
-    label_->Owner()->NoteKeyboardUse();
     if (!IsLink() || !isPressKey(event)) {
         event->ignore(); // Escape and the rest go on to the window
         return;
@@ -133,10 +146,8 @@ void LabelStandIn::keyPressEvent(QKeyEvent *event)
     label_->Owner()->PressLink(label_);
 }
 
-void LabelStandIn::focusInEvent(QFocusEvent *event)
+void LabelStandIn::focusInEvent(QFocusEvent *)
 {
-    if (isKeyboardReason(event->reason()))
-        label_->Owner()->NoteKeyboardUse();
     update();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QTimer;
 class TLabel;
@@ -12,6 +13,8 @@ class TLabel;
 // A link (a label with a click action) takes the focus by Tab and is pressed
 // by Enter or Space; another label is only read.
 class LabelStandIn : public QWidget {
+    Q_OBJECT
+
 public:
     explicit LabelStandIn(TLabel *label);
 
@@ -31,6 +34,11 @@ public:
     // screen reader's action, which must not run the handler inside its call.
     void PressLater();
 
+    // Where name changes go: to Qt's accessibility, while a screen reader
+    // listens, unless a test listens here instead (none gives Qt's back).
+    using Listener = std::function<void(QObject *renamed)>;
+    static void ListenToNameChanges(Listener listener);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -42,6 +50,8 @@ private:
     // frame, the last change always: a run may set the status line for
     // every entry.
     void announceCaption();
+    static bool someoneListens();
+    static void tellNameChanged(QObject *renamed);
 
     TLabel *label_;
     QTimer *announcement_ = nullptr; // made at the first change to announce

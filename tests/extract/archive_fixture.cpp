@@ -333,5 +333,5 @@ std::string promptFor(const std::string &volumePath)
 
 ShownMessageBox diskPrompt(const std::string &volumePath)
 {
-    return {"Request", promptFor(volumePath), TMsgIcon::Question, TMsgButtons::OkCancel};
+    return {"Request", promptFor(volumePath), TMsgIcon::Question, TMsgButtons::OkCancel, 'Q'};
 }

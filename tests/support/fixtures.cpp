@@ -35,7 +35,7 @@ WindowSet::~WindowSet()
 bool operator==(const ShownMessageBox &left, const ShownMessageBox &right)
 {
     return left.caption == right.caption && left.text == right.text && left.icon == right.icon
-        && left.buttons == right.buttons;
+        && left.buttons == right.buttons && left.cancelLetter == right.cancelLetter;
 }
 
 namespace {
@@ -57,7 +57,7 @@ const char *nameOf(TMsgButtons buttons)
 QByteArray described(const ShownMessageBox &box)
 {
     return QByteArray("{\"") + box.caption.c_str() + "\", \"" + box.text.c_str() + "\", " + nameOf(box.icon) + ", "
-        + nameOf(box.buttons) + "}";
+        + nameOf(box.buttons) + (box.cancelLetter ? QByteArray(", '") + box.cancelLetter + "'" : QByteArray()) + "}";
 }
 
 } // namespace

@@ -157,6 +157,43 @@ private slots:
         QCOMPARE(inkInColumn(image, r.Left + r.Width, r.Top, r.Height), 0);
     }
 
+    // A message with a path keeps what it says and the file it names; the
+    // folders between give way first, from their middle.
+    void elisionKeepsTheStartAndTheFileName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("start"); // what the shown text begins with
+        QTest::addColumn<QString>("end");   // and ends with
+        const QString notRar = "Is not RAR archive:/home/someone/Downloads/games/neon drift/neondrift.part1.rar";
+        const QString entry = "Extracting data/levels/space/far/away/level12.dat";
+        const QString comment = "Comentario:" + QString(60, u'x') + "end";
+        auto narrowerBy = [this](const QString &text, int pixels) { return metrics.horizontalAdvance(text) - pixels; };
+        QTest::newRow("fits: unchanged") << entry << narrowerBy(entry, 0) << entry << entry;
+        QTest::newRow("folders elided") << notRar << narrowerBy(notRar, 60) << "Is not RAR archive:/ho"
+                                        << "/neondrift.part1.rar";
+        QTest::newRow("entry in folders") << entry << narrowerBy(entry, 40) << "Extracting data/"
+                                          << "/level12.dat";
+        QTest::newRow("no room for folders")
+            << notRar << metrics.horizontalAdvance("Is not RAR archive:neondrift.part1.rar") << "Is not"
+            << ".rar";
+        QTest::newRow("no path") << comment << narrowerBy(comment, 100) << "Comentario:x" << "xend";
+    }
+
+    void elisionKeepsTheStartAndTheFileName()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        const QString shown = elideKeepingFileName(text, metrics, width);
+        QVERIFY2(shown.startsWith(start) && shown.endsWith(end), qPrintable(shown));
+        QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+        QCOMPARE(shown == text, metrics.horizontalAdvance(text) <= width);
+        if (shown != text)
+            QVERIFY2(shown.contains(u'\u2026'), qPrintable(shown));
+    }
+
     void aFixedLabelDrawsFromItsTopWithoutWrapping()
     {
         form->Fixed->SetCaption("wrap me not, please, this runs on and on and on");
