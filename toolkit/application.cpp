@@ -52,14 +52,43 @@ protected:
     {
         if (!isUserInput(event->type()) || !receiver->isWidgetType())
             return false;
-        TForm *form = TForm::FromWindow(static_cast<QWidget *>(receiver)->window());
+        QWidget *window = static_cast<QWidget *>(receiver)->window();
+        TForm *form = TForm::FromWindow(window);
         if (!form)
             return false;
         if (!form->Enabled())
             return true;
+        if (isKeyEvent(event->type()) && !window->isVisible())
+            return passToWindowWithKeyboard(event);
         if (event->type() == QEvent::KeyPress)
             form->NoteKeyboardUse();
         return false;
+    }
+
+private:
+    static bool isKeyEvent(QEvent::Type type)
+    {
+        return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+    }
+
+    // Keys for a window that has hidden. Qt sends keys to the window it last
+    // saw take the keyboard, and does not always see the window manager
+    // give it on as one hides: xfwm4 focuses the main window when the
+    // progress window hides, and Qt goes on sending the keys to the hidden
+    // one. They go to the window that is active, else to the main window,
+    // where the window manager put the keyboard.
+    static bool passToWindowWithKeyboard(QEvent *event)
+    {
+        QWidget *target = QApplication::activeWindow();
+        if ((!target || !target->isVisible()) && Application && Application->MainForm())
+            target = Application->MainForm()->Handle();
+        if (!target || !target->isVisible())
+            return true; // no window of the program has the keyboard
+        if (QApplication::activeWindow() != target)
+            QApplication::setActiveWindow(target);
+        QWidget *focus = target->focusWidget();
+        QCoreApplication::sendEvent(focus ? focus : target, event);
+        return true;
     }
 };
 

@@ -52,13 +52,14 @@ protected:
     {
         form_->MouseRelease(event->position().toPoint(), event->button() == Qt::LeftButton);
     }
-    bool focusNextPrevChild(bool next) override { return form_->moveFocusInReadingOrder(next); }
-    // A window that has the keyboard for the first time gives it to the
-    // first of its controls as they are read.
+    bool focusNextPrevChild(bool next) override
+    {
+        return form_->moveFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
     void changeEvent(QEvent *event) override
     {
-        if (event->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget())
-            form_->focusFirstInReadingOrder();
+        if (event->type() == QEvent::ActivationChange && isActiveWindow())
+            form_->activated();
         QWidget::changeEvent(event);
     }
     // Keys that no control of the window took.
@@ -84,6 +85,8 @@ private:
     TForm *form_;
     bool painted_ = false;
 };
+
+unsigned TForm::activationCount = 0;
 
 TForm *TForm::FromWindow(QWidget *window)
 {
@@ -190,19 +193,7 @@ QList<QWidget *> TForm::ChildrenInReadingOrder() const
 // Tab goes through the window's links and windowed controls as a reader reads
 // them, round and round, whatever order they were made in. Qt's own chain
 // follows the order of making, and this Qt's setTabOrder() cannot always
-// reorder it.
-bool TForm::moveFocusInReadingOrder(bool forward)
-{
-    return moveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-}
-
-// As a window's first focus, not as a Tab: an edit box keeps its text
-// unselected.
-void TForm::focusFirstInReadingOrder()
-{
-    moveFocus(Qt::ActiveWindowFocusReason);
-}
-
+// reorder it. Backtab goes back, any other reason forward.
 bool TForm::moveFocus(Qt::FocusReason reason)
 {
     const bool forward = reason != Qt::BacktabFocusReason;
@@ -333,6 +324,38 @@ void TForm::Hide()
 {
     capture_ = clickArmed_ = nullptr;
     widget_->hide();
+}
+
+// A disabled window waits on the one in front of it, which keeps the
+// keyboard: the window manager may give the keyboard to a disabled window
+// (xfwm4 focuses the main window when a disk prompt closes, a click may
+// activate it), where no key would do anything. It goes on to the usable
+// window that had it last.
+void TForm::activated()
+{
+    if (!enabled_) {
+        if (TForm *front = lastActiveUsableForm())
+            front->widget_->activateWindow();
+        return;
+    }
+    lastActivation_ = ++activationCount;
+    // A window that has the keyboard for the first time gives it to the
+    // first of its controls as they are read; as a window's focus, not a
+    // Tab's, so an edit box keeps its text unselected.
+    if (!widget_->focusWidget())
+        moveFocus(Qt::ActiveWindowFocusReason);
+}
+
+TForm *TForm::lastActiveUsableForm()
+{
+    TForm *last = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        TForm *form = FromWindow(window);
+        if (form && form->enabled_ && window->isVisible()
+            && (!last || form->lastActivation_ > last->lastActivation_))
+            last = form;
+    }
+    return last;
 }
 
 void TForm::SetEnabled(bool enabled)

@@ -108,9 +108,9 @@ private:
     void recentreInRealFrame();
     QPoint centredOrigin(int width, int height) const;
     void fire(const TNotifyEvent &handler, TObject *sender);
-    bool moveFocusInReadingOrder(bool forward);
-    void focusFirstInReadingOrder();
     bool moveFocus(Qt::FocusReason reason);
+    void activated();
+    static TForm *lastActiveUsableForm();
 
     class Widget;
     std::unique_ptr<Widget> widget_;
@@ -124,6 +124,8 @@ private:
     bool enabled_ = true;
     bool placed_ = false;
     bool keyboardUsed_ = false;
+    unsigned lastActivation_ = 0; // when the window last had the keyboard, in activations
+    static unsigned activationCount;
     TLabel *titleLabel_ = nullptr;
     TGraphicControl *defaultLink_ = nullptr;
     QMargins frame_; // the window manager's frame round the window, as last known

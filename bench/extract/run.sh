@@ -7,9 +7,13 @@
 #   small-300k   the same shape with 1,000 folders: 300,000 entries
 #   large-1g     1 GiB of content (half text, half random data) in 100 MiB
 #                volumes, 16 entries
-# The installer runs headless (offscreen) and on a private Xvfb server under
-# openbox (xcb), started by a click on "extract"; its figures cover the run
-# alone, from the click to the window hiding, as the floor's cover its loop.
+# The installer runs headless (offscreen), on a private Xvfb server under
+# openbox (xcb), and there again with a screen reader listening to it
+# (xcb-reader: the accessibility bridge on, on a session bus of the
+# benchmark's own, and a client that asks for every change of a name,
+# screen_reader.py), started by a click on "extract"; its figures cover the
+# run alone, from the click to the window hiding, as the floor's cover its
+# loop.
 # The three run in turn, RUNS rounds; prints every run, then the medians of
 # wall and processor time, the peak memory, the X server's processor time
 # during the xcb runs, and the ratios against the floor last. Everything is
@@ -36,8 +40,12 @@ fi
 dest=$destination_parent/dest
 xvfb_pid=""
 wm_pid=""
+bus_pid=""
+reader_pid=""
 cleanup() {
-  for pid in $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  for pid in $reader_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+  pkill -f "at-spi.*$work" 2>/dev/null || true
   rm -rf "$work" "$destination_parent"
 }
 trap cleanup EXIT
@@ -107,6 +115,14 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 sleep 1
 
+# A session bus for the screen reader's runs, and the reader on it; the
+# accessibility bus and registry start on the reader's first call.
+read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -s -d ' ')
+DBUS_SESSION_BUS_ADDRESS=$bus_address DISPLAY=$display /usr/bin/python3 "$root/bench/extract/screen_reader.py" \
+  "$work/heard" &
+reader_pid=$!
+sleep 2
+
 # The X server's processor time so far, in seconds.
 server_seconds() {
   awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$xvfb_pid/stat"
@@ -123,52 +139,61 @@ run_floor() {
   echo "$wall $cpu $rss" >>"$work/$1.floor"
 }
 run_installer() {
-  local name=$1 platform=$2 before after wall cpu rss status
+  local name=$1 program=$2 platform=$2 before after wall cpu rss status
+  local -a reader=()
+  if [ "$program" = xcb-reader ]; then
+    platform=xcb
+    reader=(env DBUS_SESSION_BUS_ADDRESS="$bus_address" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+  fi
   fresh_destination
   before=$(server_seconds)
-  read -r wall cpu rss status < <(DISPLAY=$display QT_QPA_PLATFORM=$platform "$installer" "$work/$name" "$dest" 2>/dev/null)
+  read -r wall cpu rss status < <("${reader[@]}" DISPLAY=$display QT_QPA_PLATFORM=$platform "$installer" "$work/$name" "$dest" 2>/dev/null)
   after=$(server_seconds)
-  [ "$status" = done ] || { echo "installer run on $name ($platform) failed: $status" >&2; exit 1; }
-  echo "$wall $cpu $rss $(awk -v a="$before" -v b="$after" 'BEGIN { print b - a }')" >>"$work/$name.$platform"
+  [ "$status" = done ] || { echo "installer run on $name ($program) failed: $status" >&2; exit 1; }
+  echo "$wall $cpu $rss $(awk -v a="$before" -v b="$after" 'BEGIN { print b - a }')" >>"$work/$name.$program"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
 column_max() { awk -v c="$2" '$c > m { m = $c } END { print m }' "$1"; }
 
+programs=(offscreen xcb xcb-reader)
 for name in "${archives[@]}"; do
-  : >"$work/$name.floor"; : >"$work/$name.offscreen"; : >"$work/$name.xcb"
-  run_floor "$name"; run_installer "$name" offscreen; run_installer "$name" xcb # warm-up
-  : >"$work/$name.floor"; : >"$work/$name.offscreen"; : >"$work/$name.xcb"
+  : >"$work/$name.floor"; for p in "${programs[@]}"; do : >"$work/$name.$p"; done
+  run_floor "$name"; for p in "${programs[@]}"; do run_installer "$name" "$p"; done # warm-up
+  : >"$work/$name.floor"; for p in "${programs[@]}"; do : >"$work/$name.$p"; done
   for i in $(seq "$runs"); do
     run_floor "$name"
-    run_installer "$name" offscreen
-    run_installer "$name" xcb
-    echo "$name run $i (wall/processor s): floor $(tail -n 1 "$work/$name.floor" | cut -d' ' -f1-2)," \
-      "offscreen $(tail -n 1 "$work/$name.offscreen" | cut -d' ' -f1-2), xcb $(tail -n 1 "$work/$name.xcb" | cut -d' ' -f1-2)"
+    line="$name run $i (wall/processor s): floor $(tail -n 1 "$work/$name.floor" | cut -d' ' -f1-2)"
+    for p in "${programs[@]}"; do
+      run_installer "$name" "$p"
+      line+=", $p $(tail -n 1 "$work/$name.$p" | cut -d' ' -f1-2)"
+    done
+    echo "$line"
   done
 done
+echo "names heard changing by the screen reader in all its runs: $(cat "$work/heard" 2>/dev/null || echo none)"
 rm -rf "$dest"
 
 echo
 echo "medians of $runs alternating runs; peak memory is the largest of the runs"
-printf '%-11s %-9s %9s %9s %9s %11s\n' archive program "wall (s)" "cpu (s)" "peak MiB" "X cpu (s)"
+printf '%-11s %-10s %9s %9s %9s %11s\n' archive program "wall (s)" "cpu (s)" "peak MiB" "X cpu (s)"
 for name in "${archives[@]}"; do
-  for program in floor offscreen xcb; do
+  for program in floor "${programs[@]}"; do
     file=$work/$name.$program
     server="-"
-    [ "$program" = xcb ] && server=$(column_median "$file" 4)
-    printf '%-11s %-9s %9.3f %9.3f %9d %11s\n' "$name" "$program" "$(column_median "$file" 1)" \
+    [ "$program" != floor ] && [ "$program" != offscreen ] && server=$(column_median "$file" 4)
+    printf '%-11s %-10s %9.3f %9.3f %9d %11s\n' "$name" "$program" "$(column_median "$file" 1)" \
       "$(column_median "$file" 2)" "$(($(column_max "$file" 3) / 1024))" "$server"
   done
 done
 echo
 echo "ratios against the floor (medians): wall, processor"
 for name in "${archives[@]}"; do
-  for program in offscreen xcb; do
+  for program in "${programs[@]}"; do
     awk -v n="$name" -v p="$program" -v w="$(column_median "$work/$name.$program" 1)" \
       -v c="$(column_median "$work/$name.$program" 2)" -v fw="$(column_median "$work/$name.floor" 1)" \
       -v fc="$(column_median "$work/$name.floor" 2)" \
-      'BEGIN { printf "%-11s %-9s wall %.3f  processor %.3f\n", n, p, w / fw, c / fc }'
+      'BEGIN { printf "%-11s %-10s wall %.3f  processor %.3f\n", n, p, w / fw, c / fc }'
   done
 done

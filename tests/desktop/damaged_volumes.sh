@@ -61,22 +61,13 @@ extract_enabled() { # WINDOW
   desktop_region_shows "$1" $LINK_BOX_Form4_Label2 0,0,0
 }
 
-# Whether the installer holds a volume of the set in DIR open.
-holds_volume() { # DIR
-  local fd
-  for fd in "/proc/$INSTALLER_PID/fd/"*; do
-    [[ $(readlink "$fd" 2>/dev/null) == "$1"/game.part*.rar ]] && return 0
-  done
-  return 1
-}
-
 # The run is over, however it ended: its window gone, or "extract" greyed by
 # the click and no volume of the set held open at two looks in a row. The
 # run closes the archive when it stops; two looks are past any moment between
 # two volumes.
 run_over() { # WINDOW DIR
   no_visible_window "$PROGRESS_TITLE" && return 0
-  if extract_enabled "$1" || holds_volume "$2"; then
+  if extract_enabled "$1" || desktop_holds_open "$2/game.part*.rar"; then
     LOOKS_WITHOUT_VOLUME=0
     return 1
   fi

@@ -168,6 +168,9 @@ window_manager_running() {
 # (xfwm4 reads its settings through xfconf on the bus and quits without it;
 # KWin and metacity look for their desktop's services there), settings and
 # caches under the test's folder, and the desktop's default key bindings.
+# Without GTK's accessibility bridge: it would start an accessibility bus on
+# the window manager's session bus and announce it on the display, where the
+# installer's screen reader would look for the installer.
 desktop_start_window_manager() {
   local log=$DESKTOP_WORK/$DESKTOP_WM.log
   local -a command
@@ -184,7 +187,7 @@ desktop_start_window_manager() {
     mkdir -p "$DESKTOP_WORK/wm-home"
     HOME=$DESKTOP_WORK/wm-home XDG_CONFIG_HOME=$DESKTOP_WORK/wm-home/.config \
       XDG_CACHE_HOME=$DESKTOP_WORK/wm-home/.cache XDG_DATA_HOME=$DESKTOP_WORK/wm-home/.local/share \
-      XDG_RUNTIME_DIR=$DESKTOP_WORK/wm-home GSETTINGS_BACKEND=memory QT_QPA_PLATFORM=xcb \
+      XDG_RUNTIME_DIR=$DESKTOP_WORK/wm-home GSETTINGS_BACKEND=memory QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1 \
       dbus-run-session -- "${command[@]}" >"$log" 2>&1 &
   fi
   DESKTOP_PIDS+=("$!")
@@ -238,6 +241,17 @@ desktop_start_installer() { # DIR [PROGRAM]
 
 installer_ended() {
   ! kill -0 "$INSTALLER_PID" 2>/dev/null
+}
+
+# Whether the installer holds open a file whose path matches the glob: a
+# volume of a set, while a run has its archive open.
+desktop_holds_open() { # PATH_GLOB
+  local fd
+  for fd in "/proc/$INSTALLER_PID/fd/"*; do
+    # shellcheck disable=SC2053
+    [[ $(readlink "$fd" 2>/dev/null) == $1 ]] && return 0
+  done
+  return 1
 }
 
 # Waits for the installer to end and sets EXIT_CODE to its exit code. Not

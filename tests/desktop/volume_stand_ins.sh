@@ -169,11 +169,7 @@ run_ended_or_asks() {
 
 # The installer holds no volume of the set open: its run closed the archive.
 holds_no_volume() {
-  local fd
-  for fd in "/proc/$INSTALLER_PID/fd/"*; do
-    [[ $(readlink "$fd" 2>/dev/null) == "$release"/game.part*.rar ]] && return 1
-  done
-  return 0
+  ! desktop_holds_open "$release/game.part*.rar"
 }
 
 # FOLDER holds exactly the ENTRIES, each equal to unrar's.

@@ -325,6 +325,29 @@ private slots:
                     QVERIFY2(around.contains(x, y), qPrintable(QStringLiteral("changed at %1,%2").arg(x).arg(y)));
     }
 
+    // The keyboard stays where keys do something, whatever the window
+    // manager does with it: given to a disabled window, it goes on to the
+    // window in front; keys Qt still sends to a window that has hidden go
+    // to the window with the keyboard.
+    void theKeyboardStaysWithAUsableWindow()
+    {
+        KeyForm *front = nullptr;
+        Application->CreateForm(front);
+        showAndWait(front);
+        QTRY_VERIFY(front->Handle()->isActiveWindow());
+        form->SetEnabled(false);
+        form->Handle()->activateWindow(); // as a window manager may
+        QCoreApplication::processEvents(); // the activation
+        QTRY_VERIFY(front->Handle()->isActiveWindow());
+
+        front->Hide();
+        form->SetEnabled(true);
+        QTest::keyClick(front->Handle(), Qt::Key_Return); // Enter in the main window's edit box
+        QCOMPARE(form->log, QStringList{"below"});
+        QVERIFY(front->log.isEmpty());
+        QVERIFY(form->Handle()->isActiveWindow());
+    }
+
     // A screen reader hears a caption's changes at most once a display
     // frame however fast they come, and always the last of them.
     void captionChangesAreAnnouncedAtDisplayRate()
