@@ -140,10 +140,10 @@ run_floor() {
 }
 run_installer() {
   local name=$1 program=$2 platform=$2 before after wall cpu rss status
-  local -a reader=()
+  local -a reader=(env)
   if [ "$program" = xcb-reader ]; then
     platform=xcb
-    reader=(env DBUS_SESSION_BUS_ADDRESS="$bus_address" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+    reader+=(DBUS_SESSION_BUS_ADDRESS="$bus_address" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
   fi
   fresh_destination
   before=$(server_seconds)
