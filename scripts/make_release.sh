@@ -20,6 +20,10 @@ Makes the release folder OUT: the installer program with the libraries it
 carries, and beside it the release files given (install.ini, the archive's
 volumes, the NFO file and the DIZ file), copied byte for byte.
 
+Options may come anywhere among the arguments, before, between or after
+OUT and the FILEs; --skin=DIR is the same as --skin DIR, given once. Every
+argument after -- is OUT or a FILE, even one whose name starts with -.
+
 Before anything is built or made, the files are checked; OUT is not made
 when one of these fails, and the message names the file and line:
   - install.ini is among the files: six lines, each ended by CR LF
@@ -45,18 +49,38 @@ Exit status: 0 made, 1 refused or failed, 2 wrong usage.
 EOF
 }
 
+wrong_usage() {
+  usage >&2
+  exit 2
+}
+
 skin=""
-case ${1:-} in
-  -h | --help) usage; exit 0 ;;
-  --skin)
-    [ $# -ge 2 ] && [ -n "$2" ] || { usage >&2; exit 2; }
-    skin=$2
-    shift 2
-    ;;
-esac
-case ${1:-} in
-  '' | -*) usage >&2; exit 2 ;;
-esac
+operands=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    -h | --help) usage; exit 0 ;;
+    --skin | --skin=*)
+      # A second --skin would leave one of the two unused without a word.
+      [ -z "$skin" ] || wrong_usage
+      if [ "$1" = --skin ]; then
+        [ $# -ge 2 ] || wrong_usage
+        shift
+        skin=$1
+      else
+        skin=${1#--skin=}
+      fi
+      [ -n "$skin" ] || wrong_usage
+      ;;
+    --) shift; operands+=("$@"); break ;;
+    -*) wrong_usage ;;
+    *) operands+=("$1") ;;
+  esac
+  shift
+done
+[ ${#operands[@]} -ge 2 ] || wrong_usage
+# A name that starts with - goes on as ./NAME: release_check, realpath, cp,
+# mkdir and cd below would each take it for an option of theirs.
+set -- "${operands[@]/#-/./-}"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${INSTALLER_BUILD:-$root/build}

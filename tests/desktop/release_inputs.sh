@@ -4,7 +4,8 @@
 # it and expects its exit code and a fragment of its stderr, which names the
 # file and, where one applies, the line. A refused release leaves OUT
 # unmade; a release that passes, with or without a warning, is made and
-# holds the files given.
+# holds the files given. Then make_release.sh's own command line: options
+# anywhere, and its usage on wrong usage.
 source "$(dirname "$0")/lib.sh"
 desktop_need rar
 
@@ -61,8 +62,15 @@ flip_text() { # FILE TEXT
   flip_at "$1" "$(grep -obaF -- "$2" "$1" | head -n 1 | cut -d: -f1)"
 }
 
+# A skin folder with nothing in it: a command line that reaches the skin's
+# check has been read as meant, the release files have passed, and the check
+# refuses it before anything is built.
+empty_skin=$DESKTOP_WORK/empty-skin
+mkdir "$empty_skin"
+
 # Each row: name | what is done in the release files' folder (FILES holds
-# the files given) | exit code | what stderr must hold | what it must not.
+# the files given; ARGS, when set, is the whole command line) | exit code |
+# what stderr must hold | what it must not.
 rows=$(cat <<'EOF'
 good release|ini_with 'Neon Drift' 'A VELDRA release'|0|release in|warning
 no install.ini given|drop install.ini|1|install.ini: not among the files given|
@@ -91,6 +99,9 @@ archive comment damaged|flip_text game.part1.rar cracked|1|game.part1.rar: the a
 main title too wide|ini_with 'NEON DRIFT 2027 - THE DIRECTOR'"'"'S CUT EDITION' 'A VELDRA release'|0|install.ini:1: warning: the main title is|install.ini:2
 subtitle too wide by its "&&"|ini_with 'Neon Drift' "$(printf '&&%.0s' {1..40})"|0|install.ini:2: warning: the subtitle is|install.ini:1
 access marks not drawn|ini_with 'Neon Drift' "$(printf '&i%.0s' {1..32})"|0|release in|warning
+--skin between OUT and the files|ARGS=("$out" --skin "$empty_skin" "${FILES[@]}")|1|empty-skin/main.png: missing|Usage:
+--skin=DIR after the files|ARGS=("$out" "${FILES[@]}" --skin="$empty_skin")|1|empty-skin/main.png: missing|Usage:
+a file named like an option, after --|mv game.nfo ./-v.nfo && drop game.nfo && ini A B -v.nfo file_id.diz F game.part1.rar && ARGS=(--skin "$empty_skin" "$out" -- -v.nfo "${FILES[@]}")|1|empty-skin/main.png: missing|Usage:
 EOF
 )
 
@@ -100,12 +111,15 @@ check_row() { # NAME CHANGE EXIT HOLDS LACKS
   rm -rf "$files" "$out"
   cp -r "$pristine" "$files"
   FILES=("$files"/install.ini "$files"/game.part*.rar "$files"/game.nfo "$files"/file_id.diz)
+  ARGS=()
   (cd "$files" && ini_with 'Neon Drift' 'A VELDRA release')
   cd "$files" || desktop_fail "no folder $files"
   eval "$change" || desktop_fail "$name: could not prepare: $change"
+  [ ${#ARGS[@]} -gt 0 ] || ARGS=("$out" "${FILES[@]}")
+  # From the files' folder, where a row's relative names lead.
+  "$make_release" "${ARGS[@]}" </dev/null >"$DESKTOP_WORK/stdout" 2>"$DESKTOP_WORK/stderr" || status=$?
   cd "$DESKTOP_WORK" || desktop_fail "no folder $DESKTOP_WORK"
-  "$make_release" "$out" "${FILES[@]}" </dev/null >"$DESKTOP_WORK/stdout" 2>"$DESKTOP_WORK/stderr" || status=$?
-  local ran="make_release.sh OUT ${FILES[*]##*/} ($change)"
+  local ran="make_release.sh ${ARGS[*]##*/} ($change)"
   if [ "$status" -ne "$expected" ] || ! grep -qF -- "$holds" "$DESKTOP_WORK/stderr" "$DESKTOP_WORK/stdout" \
      || { [ -n "$lacks" ] && grep -qF -- "$lacks" "$DESKTOP_WORK/stderr"; }; then
     cat "$DESKTOP_WORK/stdout" "$DESKTOP_WORK/stderr" >&2
@@ -125,25 +139,41 @@ while IFS='|' read -r -u 3 name change expected holds lacks; do
   check_row "$name" "$change" "$expected" "$holds" "$lacks"
 done 3<<<"$rows"
 
-# The usage: asked for, on stdout; on wrong usage, on stderr with exit 2.
-# Each row: arguments | exit code | the stream that holds the usage.
+# The usage: asked for, on stdout; on wrong usage, on stderr with exit 2,
+# before anything else is said or done. None of these names a file that is
+# there: a command line read as valid fails otherwise, with release_check's
+# refusal.
+# Each row: arguments, as shell words | exit code | the stream that holds
+# the usage.
 usage_rows=$(cat <<'EOF'
 --help|0|stdout
 -h|0|stdout
+out install.ini --help|0|stdout
 |2|stderr
 --no-such-option out|2|stderr
+out install.ini --no-such-option|2|stderr
+out|2|stderr
+--skin skin|2|stderr
+-- --help|2|stderr
+out install.ini --skin|2|stderr
+--skin '' out install.ini|2|stderr
+out install.ini --skin=|2|stderr
+--skin one out install.ini --skin two|2|stderr
 EOF
 )
+# Whether the file's first line is make_release.sh's usage line, not
+# release_check's or another program's.
+opens_with_usage() { # FILE
+  head -n 1 "$1" | grep -q "^Usage: .*make_release.sh \[--skin DIR\] OUT FILE"
+}
 while IFS='|' read -r -u 3 arguments expected stream; do
   status=0
   here=$DESKTOP_WORK/usage
   rm -rf "$here"
   mkdir "$here"
-  # shellcheck disable=SC2086
-  (cd "$here" && "$make_release" $arguments </dev/null >"$DESKTOP_WORK/stdout" 2>"$DESKTOP_WORK/stderr") || status=$?
+  (cd "$here" && eval "set -- $arguments" && "$make_release" "$@" </dev/null >"$DESKTOP_WORK/stdout" 2>"$DESKTOP_WORK/stderr") || status=$?
   desktop_check "make_release.sh $arguments: exit $expected" test "$status" -eq "$expected"
-  desktop_check "make_release.sh $arguments: the usage on $stream" \
-    grep -q "^Usage: .*make_release.sh \[--skin DIR\] OUT FILE" "$DESKTOP_WORK/$stream"
+  desktop_check "make_release.sh $arguments: its usage opens $stream" opens_with_usage "$DESKTOP_WORK/$stream"
   desktop_check "make_release.sh $arguments: it names the checks" grep -q "six lines, each ended by CR LF" "$DESKTOP_WORK/$stream"
   desktop_check "make_release.sh $arguments: no folder made" test -z "$(ls -A "$here")"
 done 3<<<"$usage_rows"
