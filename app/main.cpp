@@ -6,7 +6,7 @@ int main(int, char *argv[])
     // The program takes no command line; Qt is given only the program name.
     int qtArgc = 1;
     Startup startup(qtArgc, argv);
-    EndProgramOnSessionEnd();
+    HandleSessionEndThroughApplication();
     CreateWindowSet();
     startup.application().Run();
     DestroyWindowSet();

@@ -40,7 +40,7 @@ bool ExtractionRun::Run()
         return false;
     // After a session end, or when every entry is whole yet the session is
     // over all the same.
-    EndProgramForSessionEnd();
+    EndProgramAsNotedSignal();
     return ending == Ending::AllEntries && lastVolumeHolds();
 }
 

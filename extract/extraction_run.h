@@ -23,7 +23,7 @@ public:
 
     // Runs once. True when every entry is whole and the last volume holds. Otherwise the
     // observer has shown why, or a session end stopped the run: the entry it
-    // cut off is removed and the program ends (EndProgramForSessionEnd).
+    // cut off is removed and the program ends (EndProgramAsNotedSignal).
     bool Run();
 
     // A header read: the entry of `size` bytes starts at 0.

@@ -247,9 +247,9 @@ void TApplication::CallHandler(const TNotifyEvent &handler, TObject *sender)
     }
 }
 
-void EndProgramOnSessionEnd()
+void HandleSessionEndThroughApplication()
 {
-    EndProgramOnSessionEnd(SessionEndActions{
+    HandleSessionEnd(SessionEndActions{
         .loopMayEnd = [] { return Application && !Application->InHandler(); },
         .endLoop = [] { Application->Terminate(); },
         .closeMessageBoxes =

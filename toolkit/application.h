@@ -116,4 +116,4 @@ extern TApplication *Application;
 // Ends the program at the session's end (toolkit/session_end.h) through the
 // application object: its loop ends when no handler runs, and its message
 // boxes close while deferred work stops.
-void EndProgramOnSessionEnd();
+void HandleSessionEndThroughApplication();

@@ -54,7 +54,7 @@ void readSignals()
 
 } // namespace
 
-void EndProgramOnSessionEnd(SessionEndActions actions)
+void HandleSessionEnd(SessionEndActions actions)
 {
     if (signalPipe[0] != -1)
         return;
@@ -89,7 +89,7 @@ int SessionEndSignal()
     return notedSignal;
 }
 
-void EndProgramForSessionEnd()
+void EndProgramAsNotedSignal()
 {
     const int signal = notedSignal;
     if (signal == 0)

@@ -56,7 +56,7 @@ class SessionEndTest : public QObject {
 private slots:
     void init()
     {
-        EndProgramOnSessionEnd();
+        HandleSessionEndThroughApplication();
         SetSessionEndSeam(&seam_);
         seam_.endedWith = 0;
     }
