@@ -13,6 +13,15 @@ namespace RarUnit {
 static_assert(std::is_same_v<Param, LPARAM> && std::is_same_v<Callback, UNRARCALLBACK>);
 static_assert(ChangeVolumeMessage == UCM_CHANGEVOLUME && ProcessDataMessage == UCM_PROCESSDATA);
 static_assert(VolumeAsk == RAR_VOL_ASK && VolumeNotify == RAR_VOL_NOTIFY);
+// The result codes are kept out of the header's reach for the run's callers;
+// they must stay the header's.
+static_assert(Success == ERAR_SUCCESS && EndArchive == ERAR_END_ARCHIVE && NoMemory == ERAR_NO_MEMORY
+              && BadData == ERAR_BAD_DATA && BadArchive == ERAR_BAD_ARCHIVE
+              && UnknownFormat == ERAR_UNKNOWN_FORMAT && OpenError == ERAR_EOPEN
+              && CreateError == ERAR_ECREATE && CloseError == ERAR_ECLOSE && ReadError == ERAR_EREAD
+              && WriteError == ERAR_EWRITE && SmallBuffer == ERAR_SMALL_BUF
+              && UnknownError == ERAR_UNKNOWN && MissingPassword == ERAR_MISSING_PASSWORD
+              && BadPassword == ERAR_BAD_PASSWORD);
 
 namespace {
 CloseSeam *closeSeam = nullptr;
