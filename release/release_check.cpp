@@ -6,6 +6,7 @@
 // the files can ship (warnings or not), 1 when they cannot, 2 on wrong usage.
 
 #include "extract/volume_check.h"
+#include "launcher/main_window.h"
 #include "release/install_ini_check.h"
 #include "toolkit/bundled_fonts.h"
 #include "toolkit/paths.h"
@@ -26,8 +27,10 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <variant>
 #include <vector>
 
 // Last: the library's header defines HANDLE, a name Qt's headers use.
@@ -385,17 +388,30 @@ void checkArchive(const GivenFile &archive, const std::vector<GivenFile> &files,
 // ---- The titles' widths ------------------------------------------------------
 
 // Where the main window draws lines 1 and 2: its labels Label1 and Label2,
-// centred and clipped to their boxes (launcher/main_window.cpp).
+// centred and clipped to their boxes, as its design lays them out.
 struct TitleBox {
     int line;
-    const char *label;
+    std::string label;
     int width;
     TFont font;
 };
-const TitleBox TitleBoxes[] = {
-    {1, "Label1", 261, {"Arial", 13, true, clWhite}},
-    {2, "Label2", 260, {"Arial", 11, false, clWhite}},
-};
+
+TitleBox titleBoxOf(int line, TLabel *TForm1::*label)
+{
+    for (const ComponentRow<TForm1> &row : TForm1::Design().components) {
+        const auto *field = std::get_if<TLabel *TForm1::*>(&row.field);
+        if (field && *field == label)
+            return {line, row.name, row.bounds.Width, row.font};
+    }
+    throw std::logic_error("the main window's design has no title label for line " + std::to_string(line));
+}
+
+const std::vector<TitleBox> &titleBoxes()
+{
+    static const std::vector<TitleBox> boxes{titleBoxOf(1, &TForm1::Label1), titleBoxOf(2, &TForm1::Label2)};
+    return boxes;
+}
+
 // How wide a label draws the caption (toolkit/text.h's drawnLines).
 int drawnWidth(const QFont &font, const QString &caption)
 {
@@ -414,7 +430,7 @@ std::string describedFont(const QFont &font)
 
 void checkTitleWidths(const std::string &settingsPath, const std::vector<std::string> &lines, Report &report)
 {
-    for (const TitleBox &box : TitleBoxes) {
+    for (const TitleBox &box : titleBoxes()) {
         const QFont font = toQFont(box.font);
         const int width = drawnWidth(font, toDisplay(lines[std::size_t(box.line - 1)]));
         if (width <= box.width)
@@ -432,7 +448,7 @@ bool useBundledFonts()
 {
     if (registerBundledFonts() != 0)
         return false;
-    return QFontInfo(toQFont(TitleBoxes[0].font)).family() == u"Liberation Sans";
+    return QFontInfo(toQFont(titleBoxes().front().font)).family() == u"Liberation Sans";
 }
 
 // ---- The whole check ------------------------------------------------------------
