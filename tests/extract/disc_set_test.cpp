@@ -7,6 +7,8 @@
 #include <QDirIterator>
 #include <QTest>
 #include <linux/capability.h>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -153,7 +155,57 @@ Contents endingAtAnEntrysEnd(const ExtractionFixture &run)
 
 const char *const CannotMount = "this machine does not let the tests mount a tmpfs";
 
+// Where a volume of the three goes: onto which medium (by its place in the
+// layout's list), into which folder ("" for the medium's top).
+struct VolumePlace {
+    int number;
+    int medium;
+    QString folder;
+};
+
+// What stands at the second volume's place on a medium before the right one.
+enum class Decoy { None, OtherSet, ThirdVolume, Folder, UnreadableFile };
+
+struct MediaLayout {
+    QStringList labels; // in mount-point order
+    QList<VolumePlace> volumes;
+    Decoy decoy = Decoy::None;
+};
+
+void placeDecoy(const ExtractionFixture &run, const Contents &contents, Decoy decoy, const std::string &path)
+{
+    const QString target = QString::fromStdString(path);
+    QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+    switch (decoy) {
+    case Decoy::OtherSet: {
+        // Same names, same sizes, other bytes: a set made from other files.
+        Contents other;
+        for (const auto &[name, bytes] : contents)
+            other["other-" + name] = randomBytes(int(bytes.size()), 99);
+        run.release.makeFolder("otherset");
+        packArchive(run.release, "otherset/game.rar", other, {"-v40k", "-m0"});
+        QVERIFY(QFile::copy(QString::fromStdString(run.release.file("otherset/game.part2.rar")), target));
+        break;
+    }
+    case Decoy::ThirdVolume:
+        QVERIFY(QFile::copy(QString::fromStdString(run.release.file("game.part3.rar")), target));
+        break;
+    case Decoy::Folder:
+        QVERIFY(QDir().mkpath(target));
+        break;
+    case Decoy::UnreadableFile:
+        run.release.write("decoy", "not a volume");
+        QVERIFY(QFile::copy(QString::fromStdString(run.release.file("decoy")), target));
+        QVERIFY(QFile::setPermissions(target, {}));
+        break;
+    case Decoy::None:
+        break;
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(MediaLayout)
 
 // A set of volumes spread over media that the desktop mounts at different
 // places; the archive's first volume is in a folder of the first medium.
@@ -164,92 +216,58 @@ private slots:
     void init() { volumeSource = mediaAsSticks; }
     void cleanup() { volumeSource = systemVolumes; }
 
-    void volumesOnOtherMediaAreOpenedWithoutAsking_data()
+    // A whole set found on media without a prompt, whatever lies where:
+    // volumes on other media at the same place or at their top, a later
+    // volume beside the first; and at the second volume's place on a medium
+    // mounted before the right one (media are tried in mount-point order),
+    // something of its name that is not the volume that follows, passed
+    // over: one of another set, which goes on with another entry; another
+    // part of this set, whose number is not the next; a folder; a file this
+    // process cannot read.
+    void aWholeSetOnMediaIsFound_data()
     {
-        QTest::addColumn<QString>("folderOnOthers");
-        QTest::newRow("same place on each medium") << "setup";
-        QTest::newRow("at the top of the other media") << "";
+        QTest::addColumn<MediaLayout>("layout");
+        const QStringList cds{"GAME_CD1", "GAME_CD2", "GAME_CD3"};
+        const QList<VolumePlace> decoyFirst{{1, 0, "setup"}, {2, 2, "setup"}, {3, 2, "setup"}};
+        QTest::newRow("same place on each medium")
+            << MediaLayout{{"GAME_CD1", "GAME_CD2", "BONUS"}, {{1, 0, "setup"}, {2, 1, "setup"}, {3, 2, "setup"}}};
+        QTest::newRow("at the top of the other media")
+            << MediaLayout{{"GAME_CD1", "GAME_CD2", "BONUS"}, {{1, 0, "setup"}, {2, 1, ""}, {3, 2, ""}}};
+        QTest::newRow("a later volume beside the first")
+            << MediaLayout{{"GAME_CD1", "GAME_CD2"}, {{1, 0, "setup"}, {3, 0, "setup"}, {2, 1, ""}}};
+        QTest::newRow("another set's second volume passed over") << MediaLayout{cds, decoyFirst, Decoy::OtherSet};
+        QTest::newRow("this set's third volume passed over") << MediaLayout{cds, decoyFirst, Decoy::ThirdVolume};
+        QTest::newRow("a folder passed over") << MediaLayout{cds, decoyFirst, Decoy::Folder};
+        QTest::newRow("an unreadable file passed over") << MediaLayout{cds, decoyFirst, Decoy::UnreadableFile};
     }
 
-    void volumesOnOtherMediaAreOpenedWithoutAsking()
+    void aWholeSetOnMediaIsFound()
     {
-        QFETCH(QString, folderOnOthers);
+        QFETCH(MediaLayout, layout);
         ExtractionFixture run;
         const Contents contents = discSetContents();
         packThreeVolumes(run, contents);
-        Medium first(run.release, "GAME_CD1"), second(run.release, "GAME_CD2"), third(run.release, "BONUS");
-        if (!first.insert() || !second.insert() || !third.insert())
-            QSKIP(CannotMount);
-        putVolume(run, 1, first, "setup");
-        putVolume(run, 2, second, folderOnOthers.toStdString());
-        putVolume(run, 3, third, folderOnOthers.toStdString());
-        for (Medium *medium : {&first, &second, &third})
+        std::vector<std::unique_ptr<Medium>> media;
+        for (const QString &label : layout.labels) {
+            media.push_back(std::make_unique<Medium>(run.release, label.toStdString()));
+            if (!media.back()->insert())
+                QSKIP(CannotMount);
+        }
+        // The decoy's medium is the second; it is made before the volumes
+        // move, from this set's third volume or another set's second.
+        if (layout.decoy != Decoy::None)
+            placeDecoy(run, contents, layout.decoy, media[1]->file("setup/game.part2.rar"));
+        for (const VolumePlace &place : layout.volumes)
+            putVolume(run, place.number, *media[std::size_t(place.medium)], place.folder.toStdString());
+        for (const auto &medium : media)
             medium->seal();
         run.createWindows("GAME_CD1/setup/game.part1.rar");
-        run.extract();
-
-        verifyWholeSetUnpacked(run, contents);
-    }
-
-    // A disc that holds a file of the right name is passed over when it is
-    // not the volume that follows: one of another set, which goes on with
-    // another entry, or another part of this set, whose number is not the
-    // next. The right one, on the last medium, is taken.
-    void aVolumeThatDoesNotFollowIsPassedOver_data()
-    {
-        QTest::addColumn<QString>("decoy");
-        QTest::newRow("another set's second volume") << "other set";
-        QTest::newRow("this set's third volume") << "third volume";
-    }
-
-    void aVolumeThatDoesNotFollowIsPassedOver()
-    {
-        QFETCH(QString, decoy);
-        ExtractionFixture run;
-        const Contents contents = discSetContents();
-        packThreeVolumes(run, contents);
-        // Same names, same sizes, other bytes: a set made from other files.
-        Contents other;
-        for (const auto &[name, bytes] : contents)
-            other["other-" + name] = randomBytes(int(bytes.size()), 99);
-        run.release.makeFolder("otherset");
-        packArchive(run.release, "otherset/game.rar", other, {"-v40k", "-m0"});
-        Medium first(run.release, "GAME_CD1"), decoyMedium(run.release, "GAME_CD2"), real(run.release, "GAME_CD3");
-        if (!first.insert() || !decoyMedium.insert() || !real.insert())
-            QSKIP(CannotMount);
-        putVolume(run, 1, first, "setup");
-        const std::string decoyFile = decoy == "other set" ? run.release.file("otherset/game.part2.rar")
-                                                           : run.release.file("game.part3.rar");
-        QVERIFY(QDir().mkpath(QString::fromStdString(decoyMedium.file("setup"))));
-        QVERIFY(QFile::copy(QString::fromStdString(decoyFile),
-                            QString::fromStdString(decoyMedium.file("setup/game.part2.rar"))));
-        putVolume(run, 2, real, "setup");
-        putVolume(run, 3, real, "setup");
-        for (Medium *medium : {&first, &decoyMedium, &real})
-            medium->seal();
-        run.createWindows("GAME_CD1/setup/game.part1.rar");
-        run.extract();
-
-        verifyWholeSetUnpacked(run, contents);
-    }
-
-    // The release folder holds the first and the third volume, another
-    // medium the second: the library asks for the third beside the second,
-    // and it is found beside the first.
-    void aLaterVolumeBesideTheFirstIsFound()
-    {
-        ExtractionFixture run;
-        const Contents contents = discSetContents();
-        packThreeVolumes(run, contents);
-        Medium first(run.release, "GAME_CD1"), second(run.release, "GAME_CD2");
-        if (!first.insert() || !second.insert())
-            QSKIP(CannotMount);
-        putVolume(run, 1, first, "setup");
-        putVolume(run, 3, first, "setup");
-        putVolume(run, 2, second, "");
-        for (Medium *medium : {&first, &second})
-            medium->seal();
-        run.createWindows("GAME_CD1/setup/game.part1.rar");
+        std::optional<WithoutReadOverride> asAnOrdinaryReader;
+        if (layout.decoy == Decoy::UnreadableFile) {
+            asAnOrdinaryReader.emplace();
+            if (QFile(QString::fromStdString(media[1]->file("setup/game.part2.rar"))).open(QIODevice::ReadOnly))
+                QSKIP("this process reads files whatever their mode");
+        }
         run.extract();
 
         verifyWholeSetUnpacked(run, contents);
@@ -289,46 +307,6 @@ private slots:
         QCOMPARE(run.windows->boxes.shown, ShownBoxes{diskPrompt(first.file("setup/game.part2.rar"))});
         run.verifyOnlyUnpacked(contents);
         run.verifyFinished("Unpacking > game.part3.rar");
-    }
-
-    void aFileOfTheVolumesNameThatIsNoVolumeIsPassedOver_data()
-    {
-        QTest::addColumn<bool>("unreadable");
-        QTest::newRow("a folder") << false;
-        QTest::newRow("an unreadable file") << true;
-    }
-
-    void aFileOfTheVolumesNameThatIsNoVolumeIsPassedOver()
-    {
-        QFETCH(bool, unreadable);
-        ExtractionFixture run;
-        const Contents contents = discSetContents();
-        packThreeVolumes(run, contents);
-        // Media are tried in mount-point order: the decoy's comes first.
-        Medium first(run.release, "GAME_CD1"), decoy(run.release, "GAME_CD2"), real(run.release, "GAME_CD3");
-        if (!first.insert() || !decoy.insert() || !real.insert())
-            QSKIP(CannotMount);
-        putVolume(run, 1, first, "setup");
-        const QString decoyPath = QString::fromStdString(decoy.file("setup/game.part2.rar"));
-        if (unreadable) {
-            run.release.write("decoy", "not a volume");
-            QVERIFY(QDir().mkpath(QFileInfo(decoyPath).path()));
-            QVERIFY(QFile::copy(QString::fromStdString(run.release.file("decoy")), decoyPath));
-            QVERIFY(QFile::setPermissions(decoyPath, {}));
-        } else {
-            QVERIFY(QDir().mkpath(decoyPath));
-        }
-        putVolume(run, 2, real, "setup");
-        putVolume(run, 3, real, "setup");
-        for (Medium *medium : {&first, &decoy, &real})
-            medium->seal();
-        run.createWindows("GAME_CD1/setup/game.part1.rar");
-        const WithoutReadOverride asAnOrdinaryReader;
-        if (unreadable && QFile(decoyPath).open(QIODevice::ReadOnly))
-            QSKIP("this process reads files whatever their mode");
-        run.extract();
-
-        verifyWholeSetUnpacked(run, contents);
     }
 
     void aVolumeOnNoMediumIsAskedForUntilCancelled()
