@@ -16,7 +16,6 @@ namespace {
 // where file and service headers keep their packed size; HIGH_PACK_SIZE at 32
 // in those headers when the file is large.
 constexpr std::size_t Rar4ShortHead = 7;
-constexpr std::size_t Rar4AddSizeEnd = 11;
 constexpr std::size_t Rar4HighPackSizeAt = 32;
 constexpr std::size_t Rar4OldMainHead = 13; // also an old comment block's size
 constexpr std::uint8_t Rar4MainHeader = 0x73;

@@ -15,7 +15,8 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, Gio, GLib  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
+import pyatspi  # noqa: E402
 
 # Seconds a step may take; a run gets longer.
 STEP_TIMEOUT = 10
@@ -38,8 +39,6 @@ def check(condition, description):
         raise Failure(description)
     ok(description)
 
-
-import pyatspi  # noqa: E402
 
 CONTEXT = GLib.MainContext.default()
 
