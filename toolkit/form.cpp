@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -323,7 +324,24 @@ void TForm::Show()
 void TForm::Hide()
 {
     capture_ = clickArmed_ = nullptr;
+    const bool hadKeyboard = widget_->isActiveWindow();
     widget_->hide();
+    if (hadKeyboard)
+        QTimer::singleShot(0, QApplication::instance(), &TForm::passKeyboardOnFromHiddenWindow);
+}
+
+// A window that hides with the keyboard gives it to the usable window that
+// had it before, asked of the window manager rather than left to it: KWin
+// may focus no window when the progress window hides, leaving a keyboard
+// user with nothing to type into. Queued, so that the window enabled in the
+// same step as the hiding (the main window after a run) counts as usable.
+void TForm::passKeyboardOnFromHiddenWindow()
+{
+    const QWidget *active = QApplication::activeWindow();
+    if (active && active->isVisible())
+        return; // the window manager has already placed it
+    if (TForm *front = lastActiveUsableForm())
+        front->widget_->activateWindow();
 }
 
 // A disabled window waits on the one in front of it, which keeps the

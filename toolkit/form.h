@@ -111,6 +111,7 @@ private:
     bool moveFocus(Qt::FocusReason reason);
     void activated();
     static TForm *lastActiveUsableForm();
+    static void passKeyboardOnFromHiddenWindow();
 
     class Widget;
     std::unique_ptr<Widget> widget_;

@@ -327,8 +327,9 @@ private slots:
 
     // The keyboard stays where keys do something, whatever the window
     // manager does with it: given to a disabled window, it goes on to the
-    // window in front; keys Qt still sends to a window that has hidden go
-    // to the window with the keyboard.
+    // window in front; a window that hides with it passes it back to the
+    // window below, once that is usable; keys Qt still sends to a window
+    // that has hidden go to the window with the keyboard.
     void theKeyboardStaysWithAUsableWindow()
     {
         KeyForm *front = nullptr;
@@ -342,6 +343,7 @@ private slots:
 
         front->Hide();
         form->SetEnabled(true);
+        QTRY_VERIFY(form->Handle()->isActiveWindow()); // asked of the window manager, not left to it
         QTest::keyClick(front->Handle(), Qt::Key_Return); // Enter in the main window's edit box
         QCOMPARE(form->log, QStringList{"below"});
         QVERIFY(front->log.isEmpty());
