@@ -1,8 +1,8 @@
 // The settings reader: the main window's creation fills its titles, links and
 // hidden labels from install.ini in the start-up folder.
-#include "launcher/main_window.h"
 #include "app/settings.h"
-#include "app/settings_file.h"
+#include "base/settings_file.h"
+#include "launcher/main_window.h"
 
 namespace {
 const char SettingsFileName[] = "install.ini";

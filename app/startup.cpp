@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
 #include "app/carried_plugins.h"
-#include "app/character_types.h"
 #include "app/display_platform.h"
+#include "base/character_types.h"
 #include "toolkit/bundled_fonts.h"
 #include "toolkit/font_configuration.h"
 

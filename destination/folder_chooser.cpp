@@ -1,7 +1,7 @@
 #include "destination/folder_chooser.h"
 
 #include "destination/new_folder_dialog.h"
-#include "extract/progress_window.h"
+#include "extract/window/progress_window.h"
 #include "launcher/main_window.h"
 
 TForm2 *Form2 = nullptr;

@@ -1,8 +1,8 @@
 #include "destination/new_folder_dialog.h"
 
+#include "base/io_error.h"
 #include "destination/folder_chooser.h"
 #include "launcher/main_window.h"
-#include "toolkit/io_error.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,21 +1,11 @@
 #include "extract/entry_removal.h"
 
-#include "toolkit/paths.h"
+#include "base/fs.h"
+#include "base/paths.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-// Opens the folder `part` inside `folder`, refusing a link: a link an archive
-// planted could point anywhere.
-int openInside(int folder, const std::string &part)
-{
-    return ::openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-} // namespace
 
 bool removeCancelledEntry(const std::string &entryName)
 {
@@ -27,7 +17,7 @@ bool removeCancelledEntry(const std::string &entryName)
             return false;
     int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (std::size_t i = 0; folder >= 0 && i + 1 < parts.size(); ++i) {
-        const int inner = openInside(folder, parts[i]);
+        const int inner = openFolderInside(folder, parts[i]);
         ::close(folder);
         folder = inner;
     }

@@ -1,28 +1,21 @@
 #include "extract/extraction_run.h"
 
+#include "base/fs.h"
+#include "base/paths.h"
+#include "base/session_end.h"
 #include "extract/entry_removal.h"
 #include "extract/run_messages.h"
 #include "extract/volume_check.h"
 #include "extract/volume_names.h"
 #include "extract/volume_search.h"
-#include "toolkit/paths.h"
-#include "toolkit/session_end.h"
 
 #include <filesystem>
 #include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 constexpr unsigned CommentBufferSize = 16384;
-
-// Without opening it: a FIFO of that name must not block the program here.
-bool isRegularFile(const std::string &path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 } // namespace
 

@@ -1,8 +1,9 @@
 #include "extract/volume_search.h"
 
+#include "base/fs.h"
+#include "base/paths.h"
 #include "extract/rar_unit.h"
 #include "extract/volume_check.h"
-#include "toolkit/paths.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -12,28 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A descriptor closed on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return fd_; }
-    bool statInto(struct stat &info) const { return fd_ >= 0 && ::fstat(fd_, &info) == 0; }
-
-private:
-    int fd_;
-};
 
 bool ownedByUserOrRoot(const struct stat &info)
 {

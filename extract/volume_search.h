@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/volumes.h"
+#include "base/volumes.h"
 
 #include <optional>
 #include <string>

@@ -1,11 +1,11 @@
 #include "launcher/text_viewer.h"
 
+#include "base/fs.h"
+#include "base/text_file.h"
 #include "launcher/main_window.h"
-#include "toolkit/text_file.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <sys/stat.h>
 
 TForm5 *Form5 = nullptr;
 
@@ -15,16 +15,6 @@ const ComponentRow<TForm5> Components[] = {
     {.field = &TForm5::Memo1, .name = "Memo1", .bounds = {0, 0, 651, 330},
      .font = {"Terminal", 12, false, clWhite, TFontCharset::Oem}, .color = 923798, .tabOrder = 0},
 };
-
-// A file is there unless nothing or a folder is at the path. A link that
-// leads nowhere is there: opening it fails and says why.
-bool fileIsThere(const std::string &path)
-{
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0)
-        return !S_ISDIR(info.st_mode);
-    return ::lstat(path.c_str(), &info) == 0;
-}
 
 // Every line up to the end of the text. What was read before a failure is
 // shown all the same, as if appended line by line.

@@ -5,11 +5,11 @@
 // stderr, each naming the file and, where one applies, its line. Exits 0 when
 // the files can ship (warnings or not), 1 when they cannot, 2 on wrong usage.
 
+#include "base/paths.h"
 #include "extract/volume_check.h"
 #include "launcher/main_window.h"
 #include "release/install_ini_check.h"
 #include "toolkit/bundled_fonts.h"
-#include "toolkit/paths.h"
 #include "toolkit/text.h"
 #include "toolkit/types.h"
 

@@ -1,7 +1,8 @@
 #include "toolkit/application.h"
 
+#include "base/session_end.h"
 #include "toolkit/accessibility.h"
-#include "toolkit/session_end.h"
+#include "toolkit/form.h"
 #include "toolkit/text.h"
 
 #include <QApplication>

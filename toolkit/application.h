@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolkit/display_rate.h"
-#include "toolkit/form_design.h"
+#include "toolkit/types.h"
 
 #include <QEventLoop>
 #include <deque>
@@ -38,6 +38,8 @@ private:
     std::deque<TModalResult> answers_;
 };
 
+class TForm;
+
 class TApplication {
 public:
     TApplication();
@@ -51,21 +53,8 @@ public:
     // reported and creation goes on; a form whose design failed to load keeps
     // its design's captions, as its creation handler does not run on it. The
     // first form created is the main form.
-    template <class F> void CreateForm(F *&reference)
-    {
-        auto form = std::make_unique<F>();
-        reference = form.get();
-        adoptForm(std::move(form));
-        bool built = false;
-        CallHandler(
-            [&](TObject *) {
-                buildForm(reference, F::Design());
-                built = true;
-            },
-            reference);
-        if (built && F::Design().onCreate)
-            CallHandler(bindHandler(reference, F::Design().onCreate), reference);
-    }
+    // (Defined with the designs, toolkit/form_design.h.)
+    template <class F> void CreateForm(F *&reference);
     void DestroyForms();
 
     // Shows the main form and handles events until Terminate() is called.
@@ -113,7 +102,7 @@ private:
 
 extern TApplication *Application;
 
-// Ends the program at the session's end (toolkit/session_end.h) through the
+// Ends the program at the session's end (base/session_end.h) through the
 // application object: its loop ends when no handler runs, and its message
 // boxes close while deferred work stops.
 void HandleSessionEndThroughApplication();

@@ -9,8 +9,6 @@ class QPainter;
 class QWidget;
 class TForm;
 
-using TNotifyEvent = std::function<void(TObject *Sender)>;
-
 // What a window design says of one component; each kind reads what it needs.
 struct ComponentProps {
     std::string name;

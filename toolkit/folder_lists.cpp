@@ -1,9 +1,10 @@
 #include "toolkit/folder_lists.h"
 
+#include "base/fs.h"
+#include "base/io_error.h"
+#include "base/paths.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
-#include "toolkit/io_error.h"
-#include "toolkit/paths.h"
 #include "toolkit/text.h"
 
 #include <QApplication>
@@ -14,14 +15,6 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <dirent.h>
-#include <fcntl.h>
-#include <optional>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace {
 
@@ -111,12 +104,6 @@ private:
     TDriveComboBox *owner_;
 };
 
-bool isExistingNonFolder(const std::string &path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
 // The folder a path names: a last name that is empty or an existing file is
 // dropped and the folder before it is meant. "*" and "?" are ordinary
 // characters in Linux names.
@@ -127,58 +114,6 @@ std::string targetFolderOf(const std::string &path)
         return full;
     return full == "/" ? full : parentOf(full);
 }
-
-// What a folder is, whatever its path now names: the mount that holds it and
-// its inode. Two mounts of the same device, a stick pulled and put in again,
-// are told apart by the mount's id.
-struct FolderIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t mount = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FolderIdentity &) const = default;
-};
-
-std::optional<FolderIdentity> identityOf(const std::string &path)
-{
-    struct statx info;
-    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_MNT_ID, &info) != 0)
-        return std::nullopt;
-    const std::uint64_t mount = (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : 0;
-    return FolderIdentity{::makedev(info.stx_dev_major, info.stx_dev_minor), mount, info.stx_ino};
-}
-
-bool sameFolder(const std::string &a, const std::string &b)
-{
-    const auto first = identityOf(a);
-    return first && first == identityOf(b);
-}
-
-bool sameMount(const std::string &a, const std::string &b)
-{
-    const auto first = identityOf(a);
-    const auto second = identityOf(b);
-    return first && second && first->device == second->device && first->mount == second->mount;
-}
-
-// Holds on to the current directory, even a removed one, so that a failed
-// change can go back to it.
-class CurrentDirectoryKeeper {
-public:
-    CurrentDirectoryKeeper()
-        : fd_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (fd_ < 0)
-            raiseIoError(errno);
-    }
-    ~CurrentDirectoryKeeper() { ::close(fd_); }
-    CurrentDirectoryKeeper(const CurrentDirectoryKeeper &) = delete;
-    CurrentDirectoryKeeper &operator=(const CurrentDirectoryKeeper &) = delete;
-
-    void goBack() const { (void)::fchdir(fd_); }
-
-private:
-    int fd_;
-};
 
 QIcon iconFor(QStyle::StandardPixmap pixmap)
 {
@@ -198,12 +133,6 @@ QIcon iconOfKind(VolumeKind kind)
 }
 
 } // namespace
-
-void changeDirectory(const std::string &path)
-{
-    if (::chdir(path.c_str()) != 0)
-        raiseIoError(errno);
-}
 
 TDirectoryListBox::TDirectoryListBox(TForm *owner, const ComponentProps &props)
     : TWinControl(owner, props)
@@ -258,25 +187,7 @@ std::string TDirectoryListBox::Drive() const
 
 std::vector<std::string> subFoldersOf(const std::string &folder)
 {
-    // POSIX calls, not QDir: Qt turns names into Unicode and back, which
-    // loses names that are not valid in the locale's encoding.
-    std::vector<std::string> names;
-    DIR *listing = ::opendir(folder.c_str());
-    if (!listing)
-        return names;
-    while (const dirent *entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name.starts_with('.'))
-            continue; // hidden, and "." and ".."
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat info;
-            isFolder = ::fstatat(::dirfd(listing), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
-        }
-        if (isFolder)
-            names.push_back(name);
-    }
-    ::closedir(listing);
+    std::vector<std::string> names = subFolderNamesOf(folder);
 
     // compare(), not sort keys: in the C locale only compare() leaves case
     // aside.

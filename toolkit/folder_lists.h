@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/volumes.h"
 #include "toolkit/control.h"
-#include "toolkit/volumes.h"
 
 #include <string>
 #include <vector>
@@ -92,9 +92,6 @@ private:
 
     std::string drive_;
 };
-
-// Changes the current directory; raises EInOutError on failure.
-void changeDirectory(const std::string &path);
 
 // The sub-folders of a folder, as the file system names them, hidden ones
 // left out, sorted by the user's collation without regard to case; links to

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/application.h"
 #include "toolkit/folder_lists.h"
 #include "toolkit/form.h"
 #include "toolkit/image.h"
@@ -99,4 +100,20 @@ template <class F> void buildForm(F *form, const FormDesign<F> &design)
     if (design.defaultLink)
         form->SetDefaultLink(form->*design.defaultLink);
     form->loaded();
+}
+
+template <class F> void TApplication::CreateForm(F *&reference)
+{
+    auto form = std::make_unique<F>();
+    reference = form.get();
+    adoptForm(std::move(form));
+    bool built = false;
+    CallHandler(
+        [&](TObject *) {
+            buildForm(reference, F::Design());
+            built = true;
+        },
+        reference);
+    if (built && F::Design().onCreate)
+        CallHandler(bindHandler(reference, F::Design().onCreate), reference);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Colours are stored as 0x00BBGGRR, red in the low byte, so values taken from
@@ -59,3 +60,5 @@ class TObject {
 public:
     virtual ~TObject() = default;
 };
+
+using TNotifyEvent = std::function<void(TObject *Sender)>;

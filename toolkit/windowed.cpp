@@ -1,6 +1,6 @@
 #include "toolkit/windowed.h"
 
-#include "toolkit/code_page_437.h"
+#include "base/code_page_437.h"
 #include "toolkit/colors.h"
 #include "toolkit/form.h"
 #include "toolkit/text.h"

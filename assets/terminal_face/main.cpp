@@ -3,7 +3,7 @@
 // cell (cell_glyph.h tells how), written as a BDF font file.
 //   terminal_face_generator TERMINUS_OTB OUTPUT_BDF
 #include "cell_glyph.h"
-#include "toolkit/code_page_437.h"
+#include "base/code_page_437.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -4,10 +4,10 @@
 //   bench_extract RELEASE_FOLDER DESTINATION
 // Headless unless QT_QPA_PLATFORM names another platform (xcb: a real X
 // server, with the window manager that runs on it).
-#include "app/character_types.h"
-#include "bench/extract/run_clock.h"
 #include "app/window_set.h"
-#include "extract/progress_window.h"
+#include "base/character_types.h"
+#include "bench/extract/run_clock.h"
+#include "extract/window/progress_window.h"
 #include "launcher/main_window.h"
 #include "toolkit/application.h"
 

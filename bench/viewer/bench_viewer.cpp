@@ -3,10 +3,10 @@
 // the text box in one call.
 //   bench_viewer [WORKDIR]
 #include "app/window_set.h"
+#include "base/code_page_437.h"
 #include "launcher/main_window.h"
 #include "launcher/text_viewer.h"
 #include "toolkit/application.h"
-#include "toolkit/code_page_437.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "destination/folder_chooser.h"
 #include "destination/new_folder_dialog.h"
-#include "extract/progress_window.h"
+#include "extract/window/progress_window.h"
 #include "launcher/credits_window.h"
 #include "launcher/main_window.h"
 #include "launcher/text_viewer.h"

@@ -6,7 +6,9 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/window_links.h"
 #include "tests/support/window_test.h"
+#include "toolkit/application.h"
 #include "toolkit/form.h"
+#include "toolkit/image.h"
 #include "toolkit/label.h"
 
 #include <QTest>

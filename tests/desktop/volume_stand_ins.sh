@@ -313,7 +313,7 @@ mount_disc() {
   output=$(mount -o loop -t ext4 "$image" "$disc" 2>&1) || desktop_skip "no loop mount here: $output"
   disc_device=$(findmnt -n -o SOURCE --target "$disc")
   chmod 755 "$disc"
-  # What toolkit/volumes.cpp makes of it: a fixed volume (ext4, not a
+  # What base/volumes.cpp makes of it: a fixed volume (ext4, not a
   # removable device, mounted outside /media, /run/media and /mnt), offered
   # and searched.
   [ "$(findmnt -n -o FSTYPE --target "$disc")" = ext4 ] && [[ $disc_device == /dev/loop* ]] \

@@ -1,11 +1,11 @@
+#include "base/paths.h"
 #include "destination/folder_chooser.h"
 #include "destination/new_folder_dialog.h"
-#include "extract/progress_window.h"
+#include "extract/window/progress_window.h"
 #include "launcher/main_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/window_test.h"
 #include "toolkit/folder_lists.h"
-#include "toolkit/paths.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

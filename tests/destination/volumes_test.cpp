@@ -1,5 +1,5 @@
+#include "base/volumes.h"
 #include "tests/support/test_registry.h"
-#include "toolkit/volumes.h"
 
 #include <QTest>
 

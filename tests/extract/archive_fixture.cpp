@@ -1,8 +1,8 @@
 #include "tests/extract/archive_fixture.h"
 
-#include "extract/progress_window.h"
 #include "extract/rar_unit.h"
 #include "extract/run_messages.h"
+#include "extract/window/progress_window.h"
 #include "launcher/main_window.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "extract/progress_window.h"
 #include "extract/rar_unit.h"
 #include "extract/run_messages.h"
+#include "extract/window/progress_window.h"
 #include "launcher/main_window.h"
 #include "tests/extract/archive_fixture.h"
 #include "tests/support/test_registry.h"

@@ -1,5 +1,5 @@
 #include "extract/extraction_run.h"
-#include "extract/progress_window.h"
+#include "extract/window/progress_window.h"
 #include "launcher/main_window.h"
 #include "tests/extract/archive_fixture.h"
 #include "tests/support/test_registry.h"

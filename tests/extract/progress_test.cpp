@@ -1,4 +1,4 @@
-#include "extract/progress_window.h"
+#include "extract/window/progress_window.h"
 #include "launcher/main_window.h"
 #include "tests/extract/archive_fixture.h"
 #include "tests/support/test_registry.h"

@@ -1,8 +1,8 @@
+#include "base/session_end.h"
 #include "extract/entry_removal.h"
-#include "extract/progress_window.h"
+#include "extract/window/progress_window.h"
 #include "tests/extract/archive_fixture.h"
 #include "tests/support/test_registry.h"
-#include "toolkit/session_end.h"
 
 #include <QApplication>
 #include <QDir>

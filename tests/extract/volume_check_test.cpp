@@ -1,5 +1,5 @@
+#include "base/paths.h"
 #include "extract/volume_check.h"
-#include "toolkit/paths.h"
 #include "tests/extract/archive_fixture.h"
 #include "tests/support/test_registry.h"
 

@@ -1,9 +1,9 @@
-// The drive list's reading of the mount table (toolkit/volumes.h
+// The drive list's reading of the mount table (base/volumes.h
 // mountTableAt) over any bytes in its place, and what the lists make of
 // each record: the kind, the line, whether it is offered, a path's volume.
 
+#include "base/volumes.h"
 #include "tests/fuzz/memory_file.h"
-#include "toolkit/volumes.h"
 
 #include <cstdio>
 #include <cstdlib>

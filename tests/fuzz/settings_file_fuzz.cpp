@@ -1,9 +1,9 @@
-// The installer's reading of install.ini (app/settings_file.h) over any
+// The installer's reading of install.ini (base/settings_file.h) over any
 // bytes, checked against the classic line rules it follows and against
 // release_check's reading (release/install_ini_check.h): a file that check
 // lets ship must show the installer the very lines it checked.
 
-#include "app/settings_file.h"
+#include "base/settings_file.h"
 #include "release/install_ini_check.h"
 #include "tests/fuzz/memory_file.h"
 

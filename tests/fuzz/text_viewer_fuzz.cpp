@@ -1,11 +1,11 @@
 // The text viewer's loading of an NFO or DIZ file over any bytes: the lines
-// read to the end of the text (toolkit/text_file.h, as launcher/text_viewer.cpp
+// read to the end of the text (base/text_file.h, as launcher/text_viewer.cpp
 // loads them) and each decoded from code page 437 as the viewer's text box
-// shows it (up to a zero byte; toolkit/code_page_437.h).
+// shows it (up to a zero byte; base/code_page_437.h).
 
+#include "base/code_page_437.h"
+#include "base/text_file.h"
 #include "tests/fuzz/memory_file.h"
-#include "toolkit/code_page_437.h"
-#include "toolkit/text_file.h"
 
 #include <cstdio>
 #include <cstdlib>

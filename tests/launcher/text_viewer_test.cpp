@@ -1,9 +1,9 @@
+#include "base/code_page_437.h"
 #include "launcher/main_window.h"
 #include "launcher/text_viewer.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/window_test.h"
 #include "toolkit/bundled_fonts.h"
-#include "toolkit/code_page_437.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // The main of the tests of the parts without windows: no GUI application,
 // as the base library links none.
-#include "app/character_types.h"
+#include "base/character_types.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "app/startup.h"
 #include "app/window_set.h"
-#include "toolkit/paths.h"
+#include "base/paths.h"
 
 #include <QDir>
 #include <QFile>

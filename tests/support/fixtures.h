@@ -2,6 +2,7 @@
 
 #include "tests/support/scratch_folder.h"
 #include "toolkit/application.h"
+#include "toolkit/form.h"
 
 #include <QPoint>
 #include <QString>

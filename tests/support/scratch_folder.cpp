@@ -1,6 +1,6 @@
 #include "tests/support/scratch_folder.h"
 
-#include "toolkit/paths.h"
+#include "base/paths.h"
 
 #include <QDir>
 #include <QFile>

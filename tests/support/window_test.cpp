@@ -1,7 +1,7 @@
 #include "tests/support/window_test.h"
 
+#include "base/volumes.h"
 #include "launcher/main_window.h"
-#include "toolkit/volumes.h"
 
 void WindowTest::init()
 {

@@ -1,9 +1,9 @@
 // The fonts the program carries, and the viewer's DOS face made at build time
 // from Terminus' 14-pixel strike: drawn here as the viewer draws it, white on
 // black, cell by cell.
+#include "base/code_page_437.h"
 #include "tests/support/test_registry.h"
 #include "toolkit/bundled_fonts.h"
-#include "toolkit/code_page_437.h"
 
 #include <QDirIterator>
 #include <QFontDatabase>

@@ -1,6 +1,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
 #include "tests/toolkit/probe_form.h"
+#include "toolkit/form_design.h"
 #include "toolkit/windowed.h"
 
 #include <QPaintEvent>

@@ -1,6 +1,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
 #include "toolkit/display_rate.h"
+#include "toolkit/form_design.h"
 #include "toolkit/label_stand_in.h"
 
 #include <QAccessible>

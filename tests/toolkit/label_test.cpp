@@ -1,5 +1,6 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
+#include "toolkit/form_design.h"
 #include "toolkit/text.h"
 
 #include <QFontMetrics>

@@ -1,6 +1,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/test_registry.h"
 #include "toolkit/bundled_fonts.h"
+#include "toolkit/form_design.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/application.h"
+#include "toolkit/form_design.h"
 
 #include <QStringList>
 #include <stdexcept>

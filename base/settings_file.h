@@ -12,7 +12,7 @@ struct SettingsLines {
     std::string archiveName;
 };
 
-// Reads them the classic way (toolkit/text_file.h): a line the file does not
+// Reads them the classic way (base/text_file.h): a line the file does not
 // have is empty, and whatever follows the sixth is never read. Raises
 // EInOutError when the file cannot be opened or read.
 SettingsLines readSettingsFile(const std::string &path);

@@ -1,6 +1,6 @@
-#include "toolkit/text_file.h"
+#include "base/text_file.h"
 
-#include "toolkit/io_error.h"
+#include "base/io_error.h"
 
 #include <algorithm>
 #include <cerrno>

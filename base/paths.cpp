@@ -1,6 +1,6 @@
-#include "toolkit/paths.h"
+#include "base/paths.h"
 
-#include "toolkit/io_error.h"
+#include "base/io_error.h"
 
 #include <algorithm>
 #include <cerrno>

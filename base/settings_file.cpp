@@ -1,6 +1,6 @@
-#include "app/settings_file.h"
+#include "base/settings_file.h"
 
-#include "toolkit/text_file.h"
+#include "base/text_file.h"
 
 SettingsLines readSettingsFile(const std::string &path)
 {

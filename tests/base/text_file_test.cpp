@@ -1,7 +1,7 @@
+#include "base/io_error.h"
+#include "base/text_file.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_registry.h"
-#include "toolkit/io_error.h"
-#include "toolkit/text_file.h"
 
 #include <QTest>
 #include <cerrno>

@@ -1,6 +1,6 @@
+#include "base/paths.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_registry.h"
-#include "toolkit/paths.h"
 
 #include <QTest>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "toolkit/volumes.h"
+#include "base/volumes.h"
 
 #include <QFile>
 #include <QStorageInfo>

@@ -1,4 +1,4 @@
-#include "toolkit/session_end.h"
+#include "base/session_end.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

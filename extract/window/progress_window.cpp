@@ -1,10 +1,10 @@
-#include "extract/progress_window.h"
+#include "extract/window/progress_window.h"
 
+#include "base/session_end.h"
 #include "extract/extraction_run.h"
 #include "extract/run_messages.h"
 #include "launcher/main_window.h"
 #include "toolkit/application.h"
-#include "toolkit/session_end.h"
 
 #include <QScopedValueRollback>
 

@@ -1,5 +1,5 @@
+#include "base/code_page_437.h"
 #include "tests/support/test_registry.h"
-#include "toolkit/code_page_437.h"
 
 #include <QTest>
 #include <iconv.h>

@@ -1,4 +1,4 @@
-#include "app/character_types.h"
+#include "base/character_types.h"
 
 #include <clocale>
 #include <cstring>
