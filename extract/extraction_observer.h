@@ -16,14 +16,16 @@ struct EntryProgress {
 enum class DiskPromptAnswer { Inserted, Cancelled };
 
 // What an extraction run shows as it goes, and the one thing it asks the
-// user: the window that shows the run implements it. Calls come in the run's
-// order, on the one thread, some from inside the library's callbacks.
+// user: the window that shows the run implements it, and makes the words.
+// Calls come in the run's order, on the one thread, some from inside the
+// library's callbacks. How the run ended is its outcome (run_outcome.h).
 class ExtractionObserver {
 public:
-    // The status line: the entry being unpacked, or why the run stopped.
-    virtual void ShowStatus(const std::string &text) = 0;
-    // The volume line, as the library opens each volume after the first.
-    virtual void ShowVolumeLine(const std::string &text) = 0;
+    // An entry's header was read and its data is about to be unpacked, by
+    // the name it is stored under.
+    virtual void ShowEntryName(const std::string &storedName) = 0;
+    // The library opened a volume after the first: its path.
+    virtual void ShowVolumeEntered(const std::string &volumePath) = 0;
     // A header read: the bar starts again at 0.
     virtual void ShowEntryStart(const EntryProgress &entry) = 0;
     // After each block of data the library writes, thousands of times a
@@ -32,9 +34,6 @@ public:
     virtual void ShowEntryProgress(const EntryProgress &entry) = 0;
     // The archive's comment, before the first entry.
     virtual void ShowArchiveComment(const char *commentBuffer) = 0;
-    // The library's result codes where the archive does not open or an entry fails.
-    virtual void ReportOpenError(int code, const std::string &archivePath) = 0;
-    virtual void ReportEntryError(int code) = 0;
     // An error inside one of the library's callbacks, which no exception may
     // leave: the run reports it and answers the library as it would anyway.
     virtual void ReportException(const std::exception &error) = 0;

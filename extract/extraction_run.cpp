@@ -1,10 +1,8 @@
 #include "extract/extraction_run.h"
 
 #include "base/fs.h"
-#include "base/paths.h"
 #include "base/session_end.h"
 #include "extract/entry_removal.h"
-#include "extract/run_messages.h"
 #include "extract/volume_check.h"
 #include "extract/volume_names.h"
 #include "extract/volume_search.h"
@@ -26,45 +24,72 @@ ExtractionRun::ExtractionRun(ExtractionObserver &observer, const std::string &ar
 {
 }
 
-bool ExtractionRun::Run()
+namespace {
+
+RunOutcome failure(RunFailure kind, int libraryCode = 0, const std::string &volume = {})
 {
-    const Ending ending = unpackArchive();
-    if (ending == Ending::Stopped)
-        return false;
-    // After a session end, or when every entry is whole yet the session is
-    // over all the same.
-    EndProgramAsNotedSignal();
-    return ending == Ending::AllEntries && lastVolumeHolds();
+    RunOutcome outcome;
+    outcome.ending = RunEnding::Failed;
+    outcome.failure = kind;
+    outcome.libraryCode = libraryCode;
+    outcome.volume = volume;
+    return outcome;
+}
+
+RunOutcome sessionEnd()
+{
+    RunOutcome outcome;
+    outcome.ending = RunEnding::SessionEnd;
+    return outcome;
+}
+
+// A volume whose block headers do not hold; none for a whole one.
+std::optional<RunOutcome> volumeFailureOf(const std::string &volume, VolumeState state)
+{
+    if (state == VolumeState::Whole || state == VolumeState::LeftToLibrary)
+        return std::nullopt;
+    RunOutcome outcome = failure(RunFailure::Volume, 0, volume);
+    outcome.volumeState = state;
+    return outcome;
+}
+
+} // namespace
+
+RunOutcome ExtractionRun::Run()
+{
+    const RunOutcome outcome = unpackArchive();
+    return outcome.whole() ? lastVolumeChecked() : outcome;
 }
 
 // The archive is open while this runs and closed on every way out of it.
-ExtractionRun::Ending ExtractionRun::unpackArchive()
+RunOutcome ExtractionRun::unpackArchive()
 {
     // What is no regular file cannot be an archive, and a FIFO would block
     // the library's open for good.
     const std::optional<std::string> firstVolume = volumes_.hold(archivePath_);
-    if (!firstVolume) {
-        observer_.ReportOpenError(RarUnit::OpenError, archivePath_);
-        return Ending::Stopped;
-    }
+    if (!firstVolume)
+        return archiveOpenFailure(RarUnit::OpenError);
     openedVolume_ = *firstVolume;
     std::vector<char> comment(CommentBufferSize, '\0');
     const RarUnit::OpenedArchive archive = RarUnit::RAROpenArchive(openedVolume_, comment.data(), CommentBufferSize);
-    if (archive.openResult != RarUnit::Success) {
-        observer_.ReportOpenError(int(archive.openResult), archivePath_);
-        return Ending::Stopped;
-    }
+    if (archive.openResult != RarUnit::Success)
+        return archiveOpenFailure(int(archive.openResult));
     // The library opens an archive whose comment is damaged as if it had
     // none; `unrar t` fails it, and so does the run, before anything is written.
     if (commentIsBroken(openedVolume_))
-        return stop(entryErrorMessage(RarUnit::BadData));
+        return failure(RunFailure::CommentBroken, RarUnit::BadData);
     if (archive.commentState == RarUnit::CommentComplete)
         observer_.ShowArchiveComment(comment.data());
     RarUnit::SetCallbackReceiver(archive.handle.get(), *this);
     return unpackEntries(archive.handle.get());
 }
 
-ExtractionRun::Ending ExtractionRun::unpackEntries(RarUnit::Handle archive)
+RunOutcome ExtractionRun::archiveOpenFailure(int libraryCode) const
+{
+    return failure(RunFailure::ArchiveOpen, libraryCode, archivePath_);
+}
+
+RunOutcome ExtractionRun::unpackEntries(RarUnit::Handle archive)
 {
     RarUnit::EntryHeader header;
     for (;;) {
@@ -72,16 +97,16 @@ ExtractionRun::Ending ExtractionRun::unpackEntries(RarUnit::Handle archive)
         StartEntry(std::int64_t(header.unpackedSize));
         // After a session end the callbacks refused the library's next call.
         if (SessionEndSignal())
-            return Ending::SessionEnd;
-        if (!volumeFailure_.empty())
-            return stop(volumeFailure_);
+            return sessionEnd();
+        if (volumeFailure_)
+            return *volumeFailure_;
         if (readResult == RarUnit::EndArchive)
-            return Ending::AllEntries;
+            return {};
         if (readResult != RarUnit::Success) {
             // A broken header or a volume that never came is a failure, not the end.
-            return stop(headerErrorMessage(readResult));
+            return failure(RunFailure::Header, readResult);
         }
-        observer_.ShowStatus("Extracting " + entryNameOf(header.fileName));
+        observer_.ShowEntryName(header.fileName);
         continuedEntry_ = header.continuesInNextVolume ? header.fileName : std::string();
         const int processResult = RarUnit::RARProcessFile(archive);
         continuedEntry_.clear();
@@ -91,37 +116,25 @@ ExtractionRun::Ending ExtractionRun::unpackEntries(RarUnit::Handle archive)
             // Complete entries stay.
             if (processResult != RarUnit::Success)
                 removeCancelledEntry(header.fileName);
-            return Ending::SessionEnd;
+            return sessionEnd();
         }
-        if (!volumeFailure_.empty())
-            return stop(volumeFailure_);
+        if (volumeFailure_)
+            return *volumeFailure_;
         // A failure on an entry that never had data (a folder, an empty file)
         // is passed over.
-        if (processResult != RarUnit::Success && entry_.size != 0) {
-            observer_.ReportEntryError(processResult);
-            return Ending::Stopped;
-        }
+        if (processResult != RarUnit::Success && entry_.size != 0)
+            return failure(RunFailure::Entry, processResult);
     }
-}
-
-ExtractionRun::Ending ExtractionRun::stop(const std::string &message)
-{
-    observer_.ShowStatus(message);
-    return Ending::Stopped;
 }
 
 // The library takes a file cut between blocks for the archive's end, and
 // passes over a header whose checksum fails as long as it can use it: the
 // last volume's own block chain tells. The volumes before it were checked as
 // the library left them.
-bool ExtractionRun::lastVolumeHolds()
+RunOutcome ExtractionRun::lastVolumeChecked()
 {
     const LaterVolume later = laterVolumeIsThere() ? LaterVolume::Present : LaterVolume::Absent;
-    const std::string failure = volumeStateMessage(checkVolume(openedVolume_, later));
-    if (failure.empty())
-        return true;
-    observer_.ShowStatus(failure);
-    return false;
+    return volumeFailureOf(openedVolume_, checkVolume(openedVolume_, later)).value_or(RunOutcome{});
 }
 
 void ExtractionRun::StartEntry(std::int64_t size)
@@ -170,10 +183,10 @@ int ExtractionRun::ProcessData(int size)
 bool ExtractionRun::stopsAtLeftVolume()
 {
     if (!leftVolumeChecked_) {
-        volumeFailure_ = volumeStateMessage(checkVolume(openedVolume_, LaterVolume::Present));
+        volumeFailure_ = volumeFailureOf(openedVolume_, checkVolume(openedVolume_, LaterVolume::Present));
         leftVolumeChecked_ = true;
     }
-    return !volumeFailure_.empty();
+    return volumeFailure_.has_value();
 }
 
 // The library has opened the volume it was handed last.
@@ -182,7 +195,7 @@ void ExtractionRun::enterVolume(const std::string &handedName)
     volumes_.release(openedVolume_);
     openedVolume_ = handedName;
     leftVolumeChecked_ = false;
-    observer_.ShowVolumeLine("Unpacking > " + fileNameOf(volumes_.pathOf(handedName)));
+    observer_.ShowVolumeEntered(volumes_.pathOf(handedName));
 }
 
 // The library asks for every volume after the first (HeldVolumes). The run

@@ -3,6 +3,7 @@
 #include "extract/extraction_observer.h"
 #include "extract/held_volumes.h"
 #include "extract/rar_unit.h"
+#include "extract/run_outcome.h"
 #include "extract/volume_check.h"
 #include "extract/volume_names.h"
 
@@ -21,10 +22,10 @@ public:
     ExtractionRun(const ExtractionRun &) = delete;
     ExtractionRun &operator=(const ExtractionRun &) = delete;
 
-    // Runs once. True when every entry is whole and the last volume holds. Otherwise the
-    // observer has shown why, or a session end stopped the run: the entry it
-    // cut off is removed and the program ends (EndProgramAsNotedSignal).
-    bool Run();
+    // Runs once and tells how it ended. A session end noted meanwhile
+    // (SessionEndSignal) stops it at the library's next call: the entry it
+    // cut off is removed; ending the program is left to the caller.
+    RunOutcome Run();
 
     // A header read: the entry of `size` bytes starts at 0.
     void StartEntry(std::int64_t size);
@@ -35,11 +36,10 @@ public:
     int ProcessData(int size);
 
 private:
-    enum class Ending { AllEntries, Stopped, SessionEnd };
-
-    Ending unpackArchive();
-    Ending unpackEntries(RarUnit::Handle archive);
-    Ending stop(const std::string &message);
+    RunOutcome unpackArchive();
+    RunOutcome archiveOpenFailure(int libraryCode) const;
+    RunOutcome unpackEntries(RarUnit::Handle archive);
+    RunOutcome lastVolumeChecked();
     bool stopsAtLeftVolume();
     int askForVolume(char *volumeName);
     NextVolumeNames namesAfterOpenedVolume() const;
@@ -47,7 +47,6 @@ private:
     std::optional<std::string> holdIfItFollows(const std::string &path, bool orCannotTell);
     void enterVolume(const std::string &handedName);
     bool laterVolumeIsThere() const;
-    bool lastVolumeHolds();
 
     ExtractionObserver &observer_;
     const std::string archivePath_;
@@ -59,8 +58,8 @@ private:
     // Whether that volume's blocks were checked as the library left it.
     bool leftVolumeChecked_ = false;
     // Why the run stops, once a volume the library has left proved damaged:
-    // the library call under way fails, and the run shows this in its place.
-    std::string volumeFailure_;
+    // the library call under way fails, and the run ends with this instead.
+    std::optional<RunOutcome> volumeFailure_;
     // The entry being unpacked while its data goes on in the next volume:
     // every volume handed over after it must go on with it.
     std::string continuedEntry_;

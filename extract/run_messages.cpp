@@ -1,5 +1,6 @@
 #include "extract/run_messages.h"
 
+#include "base/paths.h"
 #include "extract/rar_unit.h"
 
 #include <algorithm>
@@ -27,6 +28,29 @@ bool isBlankOrControl(char c)
 }
 
 } // namespace
+
+std::string failureMessage(const RunOutcome &outcome)
+{
+    switch (outcome.failure) {
+    case RunFailure::ArchiveOpen: return openErrorMessage(outcome.libraryCode, outcome.volume);
+    case RunFailure::CommentBroken:
+    case RunFailure::Entry: return entryErrorMessage(outcome.libraryCode);
+    case RunFailure::Header: return headerErrorMessage(outcome.libraryCode);
+    case RunFailure::Volume: return volumeStateMessage(outcome.volumeState);
+    case RunFailure::None: break;
+    }
+    return {};
+}
+
+std::string extractingMessage(const std::string &storedName)
+{
+    return "Extracting " + entryNameOf(storedName);
+}
+
+std::string volumeLineMessage(const std::string &volumePath)
+{
+    return "Unpacking > " + fileNameOf(volumePath);
+}
 
 std::string openErrorMessage(int code, const std::string &archivePath)
 {

@@ -1,11 +1,19 @@
 #pragma once
 
+#include "extract/run_outcome.h"
 #include "extract/volume_check.h"
 
 #include <string>
 
-// The texts the status line shows for the library's results. Every failure
-// has a text, so none leaves the line claiming that the run goes on.
+// The texts the progress window shows of a run. Every failure has a text, so
+// none leaves the status line claiming that the run goes on.
+
+// The status line once a run has failed; empty for a run that has not.
+std::string failureMessage(const RunOutcome &outcome);
+// The status line while an entry is unpacked, by its stored name.
+std::string extractingMessage(const std::string &storedName);
+// The volume line once the library has opened a later volume.
+std::string volumeLineMessage(const std::string &volumePath);
 
 // After a failed open.
 std::string openErrorMessage(int code, const std::string &archivePath);

@@ -62,11 +62,16 @@ void TForm4::FormCloseRequest(TObject *)
 }
 
 // Back to the main window once every entry is whole; after a failure the
-// window stays, showing why.
+// window stays, showing why. A session end noted during the run ends the
+// program once the run has let go of the archive, however the run ended.
 void TForm4::RunExtraction(const std::string &archivePath)
 {
     ExtractionRun run(*this, archivePath);
-    if (!run.Run())
+    const RunOutcome outcome = run.Run();
+    EndProgramAsNotedSignal();
+    if (outcome.ending == RunEnding::Failed)
+        ShowStatus(failureMessage(outcome));
+    if (!outcome.whole())
         return;
     Hide();
     Form1->SetEnabled(true);
@@ -78,24 +83,19 @@ void TForm4::ShowStatus(const std::string &text)
     Label1->RepaintAtDisplayRate();
 }
 
+void TForm4::ShowEntryName(const std::string &storedName)
+{
+    ShowStatus(extractingMessage(storedName));
+}
+
 void TForm4::ShowArchiveComment(const char *commentBuffer)
 {
     ShowStatus(std::string("Comentario:") + commentBuffer);
 }
 
-void TForm4::ReportOpenError(int code, const std::string &archivePath)
+void TForm4::ShowVolumeEntered(const std::string &volumePath)
 {
-    ShowStatus(openErrorMessage(code, archivePath));
-}
-
-void TForm4::ReportEntryError(int code)
-{
-    ShowStatus(entryErrorMessage(code));
-}
-
-void TForm4::ShowVolumeLine(const std::string &text)
-{
-    Label3->SetCaption(text);
+    Label3->SetCaption(volumeLineMessage(volumePath));
 }
 
 void TForm4::ShowEntryStart(const EntryProgress &entry)

@@ -28,13 +28,14 @@ public:
     void FormCloseRequest(TObject *Sender);
     void RunExtraction(const std::string &archivePath);
 
-    void ShowStatus(const std::string &text) override;
-    void ShowVolumeLine(const std::string &text) override;
+    // The status line.
+    void ShowStatus(const std::string &text);
+
+    void ShowEntryName(const std::string &storedName) override;
+    void ShowVolumeEntered(const std::string &volumePath) override;
     void ShowEntryStart(const EntryProgress &entry) override;
     void ShowEntryProgress(const EntryProgress &entry) override;
     void ShowArchiveComment(const char *commentBuffer) override;
-    void ReportOpenError(int code, const std::string &archivePath) override;
-    void ReportEntryError(int code) override;
     void ReportException(const std::exception &error) override;
     DiskPromptAnswer AskForMissingVolume(const std::string &volumePath) override;
 

@@ -19,9 +19,6 @@ for entry in $classes; do
   class=${entry#*.}
   # Packs 4 GiB of zeros and says nothing about the window system.
   [ "$class" = LargeEntryTest ] && continue
-  # Thousands of damaged archives, nothing about the window system either;
-  # desktop_damaged_volumes runs a few of them through the real program on X.
-  [ "$class" = DamagedHeaderTest ] && continue
   program="$DESKTOP_BUILD/tests/${executable#tst_}/$executable"
   # These read a window's place and frame right after showing or moving it.
   # Under X11 the window manager frames and places windows asynchronously,

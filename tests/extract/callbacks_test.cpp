@@ -1,17 +1,21 @@
 #include "base/character_types.h"
 #include "extract/extraction_run.h"
+#include "extract/rar_unit.h"
 #include "extract/run_messages.h"
-#include "extract/window/progress_window.h"
-#include "launcher/main_window.h"
-#include "tests/extract/archive_fixture.h"
+#include "tests/extract/archives.h"
+#include "tests/extract/recording_observer.h"
 #include "tests/support/test_registry.h"
 
 #include <QTest>
 #include <clocale>
+#include <filesystem>
 
 using Blocks = QList<int>;
 using Positions = QList<int>;
 
+Q_DECLARE_METATYPE(RunFailure)
+
+// The run's answers to the library's callbacks, and what it tells of its end.
 class CallbacksTest : public QObject {
     Q_OBJECT
 
@@ -33,14 +37,13 @@ private slots:
         QFETCH(qint64, entrySize);
         QFETCH(Blocks, blocks);
         QFETCH(Positions, positions);
-        ScratchFolder folder;
-        WindowSet windows;
-        ExtractionRun run(*Form4, Form1->Label8->Caption());
+        RecordingObserver observer;
+        ExtractionRun run(observer, "/r/game.rar");
         run.StartEntry(entrySize);
         Positions seen;
         for (int block : blocks) {
             QCOMPARE(run.ProcessData(block), 1);
-            seen << Form4->ProgressBar1->Position();
+            seen << barPosition(observer.lastProgress.percent);
         }
         QCOMPARE(seen, positions);
     }
@@ -66,51 +69,96 @@ private slots:
 
     void theVolumeLineNamesTheOpenedVolume()
     {
-        ScratchFolder folder;
-        writeSettings(folder, {.archive = "game.part1.rar"});
-        WindowSet windows;
-        ExtractionRun run(*Form4, Form1->Label8->Caption());
+        RecordingObserver observer;
+        ExtractionRun run(observer, "/r/game.part1.rar");
         char volume[] = "/media/cdrom/game & co.part2.rar";
         QCOMPARE(run.ChangeVolume(volume, RarUnit::VolumeNotify), 1);
-        QCOMPARE(Form4->Label3->Caption(), std::string("Unpacking > game & co.part2.rar"));
-        QCOMPARE(windows.boxes.shown, ShownBoxes{});
+        QCOMPARE(observer.volumesEntered, QStringList{volume});
+        QCOMPARE(volumeLineMessage(volume), std::string("Unpacking > game & co.part2.rar"));
+        QVERIFY(observer.prompts.isEmpty());
     }
 
-    void messagesByResult_data()
+    // A run that fails says what stopped it, in the library's terms, and
+    // the status line says it in words that name the archive where the
+    // archive is at fault.
+    void aFailedRunTellsWhatStoppedIt_data()
     {
-        QTest::addColumn<QString>("table");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("open 11") << "open" << 11 << "Not enough memory";
-        QTest::newRow("open 12") << "open" << 12 << "Archive header broken:/r/x.rar";
-        QTest::newRow("open 13") << "open" << 13 << "Is not RAR archive:/r/x.rar";
-        QTest::newRow("open 14") << "open" << 14 << "Unknown archive format";
-        QTest::newRow("open 15") << "open" << 15 << "Cannot open /r/x.rar";
-        QTest::newRow("open 22") << "open" << 22 << "Password required";
-        QTest::newRow("entry 11") << "entry" << 11 << "Not enough memory";
-        QTest::newRow("entry 12") << "entry" << 12 << "CRC error";
-        QTest::newRow("entry 13") << "entry" << 13 << "Bad volume";
-        QTest::newRow("entry 16") << "entry" << 16 << "File create error";
-        QTest::newRow("entry 17") << "entry" << 17 << "File close error";
-        QTest::newRow("entry 18") << "entry" << 18 << "Read error";
-        QTest::newRow("entry 19") << "entry" << 19 << "Write error";
-        QTest::newRow("entry 20") << "entry" << 20 << "Buffer too small";
-        QTest::newRow("entry 21") << "entry" << 21 << "Unknown error";
-        QTest::newRow("entry 24") << "entry" << 24 << "Wrong password";
-        QTest::newRow("entry 23") << "entry" << 23 << "Error 23";
-        QTest::newRow("header 12") << "header" << 12 << "File header broken";
-        QTest::newRow("header 15") << "header" << 15 << "Volume open error";
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<RunFailure>("failure");
+        QTest::addColumn<int>("libraryCode");
+        QTest::addColumn<QString>("message"); // %1: the archive's path
+        QTest::newRow("no archive") << "none" << RunFailure::ArchiveOpen << RarUnit::OpenError << "Cannot open %1";
+        QTest::newRow("a folder of the archive's name")
+            << "folder" << RunFailure::ArchiveOpen << RarUnit::OpenError << "Cannot open %1";
+        QTest::newRow("not an archive")
+            << "text" << RunFailure::ArchiveOpen << RarUnit::BadArchive << "Is not RAR archive:%1";
+        QTest::newRow("an entry's data damaged") << "damaged data" << RunFailure::Entry << RarUnit::BadData << "CRC error";
     }
 
-    void messagesByResult()
+    void aFailedRunTellsWhatStoppedIt()
     {
-        QFETCH(QString, table);
-        QFETCH(int, code);
+        QFETCH(QString, archive);
+        QFETCH(RunFailure, failure);
+        QFETCH(int, libraryCode);
         QFETCH(QString, message);
-        const std::string shown = table == "open" ? openErrorMessage(code, "/r/x.rar")
-            : table == "entry"                    ? entryErrorMessage(code)
-                                                  : headerErrorMessage(code);
-        QCOMPARE(QString::fromStdString(shown), message);
+        const ScratchFolder release;
+        const std::string path = release.file("game.rar");
+        if (archive == "folder") {
+            release.makeFolder("game.rar");
+        } else if (archive == "text") {
+            release.write("game.rar", textBytes(3000).toStdString());
+        } else if (archive == "damaged data") {
+            packArchive(release, "game.rar", {{"a.bin", randomBytes(20000, 5)}}, {"-m0"});
+            QByteArray bytes = readBytes(path);
+            const Rar5Block entry = rar5Blocks(bytes).at(1);
+            QCOMPARE(entry.type, Rar5FileBlock);
+            const qsizetype middle = (entry.headerEnd + entry.end) / 2;
+            bytes[middle] = char(bytes[middle] ^ 0x10);
+            release.write("game.rar", bytes.toStdString());
+        }
+        release.makeFolder("dest");
+        RecordingObserver observer;
+
+        const RunOutcome outcome = runInto(release.file("dest"), path, observer);
+        QCOMPARE(outcome.ending, RunEnding::Failed);
+        QCOMPARE(outcome.failure, failure);
+        QCOMPARE(outcome.libraryCode, libraryCode);
+        QCOMPARE(QString::fromStdString(failureMessage(outcome)), message.arg(QString::fromStdString(path)));
+    }
+
+    // Whatever the library answers, a failed run has words for it: none
+    // leaves the status line claiming that the run goes on. Codes the
+    // library may add later show their number.
+    void everyFailureHasWords()
+    {
+        QStringList wordless;
+        for (RunFailure failure : {RunFailure::ArchiveOpen, RunFailure::CommentBroken, RunFailure::Header,
+                                   RunFailure::Entry}) {
+            for (int code = RarUnit::NoMemory; code <= RarUnit::BadPassword + 1; ++code) {
+                RunOutcome outcome;
+                outcome.ending = RunEnding::Failed;
+                outcome.failure = failure;
+                outcome.libraryCode = code;
+                outcome.volume = "/r/x.rar";
+                if (failureMessage(outcome).empty())
+                    wordless << QString("failure %1, code %2").arg(int(failure)).arg(code);
+            }
+        }
+        for (VolumeState state : {VolumeState::HeaderBroken, VolumeState::Cut}) {
+            RunOutcome outcome;
+            outcome.ending = RunEnding::Failed;
+            outcome.failure = RunFailure::Volume;
+            outcome.volumeState = state;
+            if (failureMessage(outcome).empty())
+                wordless << QString("volume state %1").arg(int(state));
+        }
+        QVERIFY2(wordless.isEmpty(), qPrintable(wordless.join(", ")));
+        RunOutcome unknown;
+        unknown.ending = RunEnding::Failed;
+        unknown.failure = RunFailure::Entry;
+        unknown.libraryCode = 99;
+        QCOMPARE(failureMessage(unknown), std::string("Error 99"));
+        QCOMPARE(failureMessage(RunOutcome{}), std::string());
     }
 
     void entryNamesLoseOuterBlanks_data()
@@ -133,14 +181,15 @@ private slots:
 
     void nonAsciiNamesSurviveACLocale()
     {
-        ExtractionFixture run;
+        const ScratchFolder release;
         const Contents contents{{"cr\xc3\xa9" "dits.txt", textBytes(500)}};
-        const std::string archive = packArchive(run.release, "game.rar", contents);
-        run.createWindows(archive);
+        const std::string archive = packArchive(release, "game.rar", contents);
+        release.makeFolder("dest");
         std::setlocale(LC_CTYPE, "C");
         useUtf8CharacterTypes();
-        run.extract();
-        QCOMPARE(readBytes(run.destinationFile("cr\xc3\xa9" "dits.txt")), contents.begin()->second);
+        RecordingObserver observer;
+        QVERIFY(runInto(release.file("dest"), release.file(archive), observer).whole());
+        QCOMPARE(readBytes(release.file("dest/cr\xc3\xa9" "dits.txt")), contents.begin()->second);
     }
 };
 

@@ -1,8 +1,6 @@
-#include "extract/rar_unit.h"
 #include "extract/run_messages.h"
-#include "extract/window/progress_window.h"
-#include "launcher/main_window.h"
-#include "tests/extract/archive_fixture.h"
+#include "tests/extract/archives.h"
+#include "tests/extract/recording_observer.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -161,6 +159,13 @@ QList<std::pair<qsizetype, qsizetype>> rar4HeaderRanges(const QByteArray &volume
     return ranges;
 }
 
+// An empty folder for each run to unpack into.
+void emptyFolder(const std::string &folder)
+{
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+}
+
 struct Volume {
     std::string name;
     QByteArray bytes;
@@ -185,20 +190,21 @@ private slots:
 
     // One bit flipped at every header byte of every volume, one byte at a
     // time: the run ends as a whole install exactly when `unrar t` passes the
-    // set, and then holds what `unrar x` writes; otherwise it stops with one
-    // of its messages, having written nothing but what `unrar x` writes or
-    // entries as they were packed.
+    // set, and then holds what `unrar x` writes; otherwise it fails, with a
+    // failure that has its message, having written nothing but what `unrar x`
+    // writes or entries as they were packed. A missing volume is cancelled.
     void everyHeaderByteAgreesWithUnrar()
     {
         QFETCH(QStringList, rarOptions);
-        ExtractionFixture run;
+        const ScratchFolder release;
+        const std::string destination = release.file("dest");
         std::vector<Volume> volumes;
         if (rarOptions.isEmpty()) {
-            run.release.write("game.rar", oldFormatArchive(sweepContents()).toStdString());
+            release.write("game.rar", oldFormatArchive(sweepContents()).toStdString());
             volumes.push_back({"game.rar", {}, {}});
         } else {
-            packArchive(run.release, "game.rar", sweepContents(), rarOptions);
-            const QStringList names = QDir(QString::fromStdString(run.release.path()))
+            packArchive(release, "game.rar", sweepContents(), rarOptions);
+            const QStringList names = QDir(QString::fromStdString(release.path()))
                                           .entryList({"game*.rar"}, QDir::Files, QDir::Name);
             for (const QString &name : names)
                 volumes.push_back({name.toStdString(), {}, {}});
@@ -206,13 +212,11 @@ private slots:
         if (rarOptions.contains("-v1k"))
             QVERIFY2(volumes.size() >= 3, "the set should span three volumes or more");
         for (Volume &volume : volumes) {
-            volume.bytes = readBytes(run.release.file(volume.name));
+            volume.bytes = readBytes(release.file(volume.name));
             volume.headerRanges = rarOptions.isEmpty() ? rar4HeaderRanges(volume.bytes) : rar5HeaderRanges(volume.bytes);
         }
-        const std::string firstVolume = run.release.file(volumes.front().name);
-        const std::string referenceFolder = run.release.file("reference");
-        run.createWindows(volumes.front().name);
-        run.windows->boxes.responder = [](const ShownMessageBox &) { return mrCancel; };
+        const std::string firstVolume = release.file(volumes.front().name);
+        const std::string referenceFolder = release.file("reference");
         const QSet<QString> messages = runMessages(firstVolume);
 
         QStringList disagreements;
@@ -222,15 +226,16 @@ private slots:
                 for (qsizetype at = from; at < to && at < volume.bytes.size(); ++at) {
                     QByteArray damaged = volume.bytes;
                     damaged[at] = char(damaged[at] ^ (1 << (at % 8)));
-                    run.release.write(volume.name, damaged.toStdString());
-                    run.prepareAnotherRun();
+                    release.write(volume.name, damaged.toStdString());
+                    emptyFolder(destination);
                     UnrarReference reference(firstVolume, referenceFolder);
-                    run.extract();
+                    RecordingObserver observer;
+                    const RunOutcome outcome = runInto(destination, firstVolume, observer);
                     ++flips;
-                    const bool ended = !Form4->Visible() && Form1->Enabled();
-                    const bool stopped = Form4->Visible() && !Form1->Enabled();
-                    const QString status = QString::fromStdString(Form4->Label1->Caption());
-                    const Tree written = treeOf(run.destination);
+                    const bool ended = outcome.whole();
+                    const bool stopped = outcome.ending == RunEnding::Failed;
+                    const QString status = QString::fromStdString(failureMessage(outcome));
+                    const Tree written = treeOf(destination);
                     const bool unrarPasses = reference.testPasses();
                     const QString where = QString("%1 byte %2 (bit %3): ")
                                               .arg(QString::fromStdString(volume.name))
@@ -256,7 +261,7 @@ private slots:
                     }
                 }
             }
-            run.release.write(volume.name, volume.bytes.toStdString());
+            release.write(volume.name, volume.bytes.toStdString());
         }
         qInfo("%d flips", flips);
         QVERIFY2(disagreements.isEmpty(), qPrintable(QString("%1 of %2 flips disagree:\n").arg(disagreements.size()).arg(flips)

@@ -1,6 +1,6 @@
 #include "extract/extraction_run.h"
 #include "extract/rar_unit.h"
-#include "tests/extract/archive_fixture.h"
+#include "tests/extract/archives.h"
 #include "tests/support/test_registry.h"
 
 #include <QTest>
@@ -20,13 +20,11 @@ public:
 
     int reported = 0;
 
-    void ShowStatus(const std::string &) override { failIf("status line"); }
-    void ShowVolumeLine(const std::string &) override { failIf("volume line"); }
+    void ShowEntryName(const std::string &) override { failIf("entry name"); }
+    void ShowVolumeEntered(const std::string &) override { failIf("volume entered"); }
     void ShowEntryStart(const EntryProgress &) override { failIf("bar reset"); }
     void ShowEntryProgress(const EntryProgress &) override { failIf("bar progress"); }
     void ShowArchiveComment(const char *) override { failIf("comment"); }
-    void ReportOpenError(int, const std::string &) override {}
-    void ReportEntryError(int) override {}
     void ReportException(const std::exception &) override { ++reported; }
     DiskPromptAnswer AskForMissingVolume(const std::string &) override { return DiskPromptAnswer::Cancelled; }
 
@@ -66,9 +64,9 @@ private slots:
         QTest::newRow("nothing") << "" << false << false << true;
         QTest::newRow("comment") << "comment" << true << false << false;
         QTest::newRow("bar reset") << "bar reset" << true << false << false;
-        QTest::newRow("status line") << "status line" << true << false << false;
+        QTest::newRow("entry name") << "entry name" << true << false << false;
         QTest::newRow("bar progress") << "bar progress" << false << true << true;
-        QTest::newRow("volume line") << "volume line" << false << true << false;
+        QTest::newRow("volume entered") << "volume entered" << false << true << false;
     }
 
     void theArchiveIsClosedOnceWhateverTheObserverThrows()
@@ -89,7 +87,7 @@ private slots:
         bool left = false;
         bool whole = false;
         try {
-            whole = run.Run();
+            whole = run.Run().whole();
         } catch (const std::runtime_error &) {
             left = true;
         }

@@ -1,6 +1,6 @@
 #include "base/paths.h"
 #include "extract/volume_check.h"
-#include "tests/extract/archive_fixture.h"
+#include "tests/extract/archives.h"
 #include "tests/support/test_registry.h"
 
 #include <QProcess>

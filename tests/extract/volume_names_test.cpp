@@ -1,7 +1,7 @@
 #include "extract/rar_unit.h"
 #include "extract/volume_check.h"
 #include "extract/volume_names.h"
-#include "tests/extract/archive_fixture.h"
+#include "tests/extract/archives.h"
 #include "tests/support/test_registry.h"
 
 #include <QTest>
