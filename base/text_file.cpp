@@ -34,6 +34,7 @@ void TTextFile::Reset()
     buffer_.resize(BufferSize);
     pos_ = end_ = 0;
     stopped_ = false;
+    lastLineEnd_ = LineEnd::NoLine;
 }
 
 bool TTextFile::fill()
@@ -83,11 +84,25 @@ std::string TTextFile::ReadLn()
             break;
         }
         ++pos_; // the carriage return
-        if (fill() && buffer_[pos_] == LineFeed)
-            ++pos_;
-        break;
+        lastLineEnd_ = skipLineFeed() ? LineEnd::CrLf : LineEnd::Cr;
+        return line;
     }
+    lastLineEnd_ = atCtrlZ() ? LineEnd::CtrlZ : line.empty() ? LineEnd::NoLine : LineEnd::FileEnd;
     return line;
+}
+
+// A text stopped at a Ctrl-Z keeps its place on it.
+bool TTextFile::atCtrlZ() const
+{
+    return pos_ < end_ && buffer_[pos_] == CtrlZ;
+}
+
+bool TTextFile::skipLineFeed()
+{
+    if (!fill() || buffer_[pos_] != LineFeed)
+        return false;
+    ++pos_;
+    return true;
 }
 
 void TTextFile::Close()

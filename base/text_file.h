@@ -8,6 +8,16 @@
 // line and takes a line feed right after it along; any other line feed is part
 // of the line; a Ctrl-Z ends the text; reading past the end gives empty lines.
 // Every failing step raises EInOutError.
+
+// How the line ReadLn gave last ended.
+enum class LineEnd {
+    CrLf,    // a carriage return and the line feed after it
+    Cr,      // a carriage return alone
+    CtrlZ,   // a Ctrl-Z, where the text ends (the line may be empty)
+    FileEnd, // the file, inside the line
+    NoLine,  // the text had ended before it: the line is not in the file
+};
+
 class TTextFile {
 public:
     explicit TTextFile(std::string path);
@@ -18,11 +28,14 @@ public:
     void Reset(); // opens for reading only
     bool Eof();
     std::string ReadLn();
+    LineEnd LastLineEnd() const { return lastLineEnd_; }
     void Close();
 
 private:
     bool fill(); // false at the end of the file
     bool atEndOfText();
+    bool atCtrlZ() const;
+    bool skipLineFeed();
 
     std::string path_;
     int fd_ = -1;
@@ -30,6 +43,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool stopped_ = false; // at the end of the file or at a Ctrl-Z
+    LineEnd lastLineEnd_ = LineEnd::NoLine;
 };
 
 // Every line of an opened file up to the end of its text, the file closed

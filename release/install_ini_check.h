@@ -3,16 +3,12 @@
 // How release_check reads a release maker's install.ini, apart from the
 // rest of the check so that it can be tested without a display or fonts.
 
-#include <array>
+#include "base/settings_file.h"
+
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
-
-constexpr int SettingsLineCount = 6;
-
-// What the installer takes each line of install.ini for (app/settings.cpp).
-extern const std::array<const char *, SettingsLineCount> LineMeanings;
 
 // Collects what stops a release and what only deserves a look, written as
 // they come to `out` (stderr in release_check).
@@ -31,6 +27,6 @@ private:
 // "path:number", where a refusal points to a line.
 std::string lineOf(const std::string &path, int number);
 
-// install.ini's six lines as written, or none, with the refusal in the
-// report, when the file is not six lines each ended by CR LF.
+// install.ini's six lines as the installer reads them, or none, with the
+// refusal in the report, when the file is not six lines each ended by CR LF.
 std::optional<std::vector<std::string>> settingsLinesOf(const std::string &path, Report &report);

@@ -137,7 +137,7 @@ const GivenFile *namedFile(const std::string &settingsPath, const std::vector<st
     const std::string &name = lines[std::size_t(number - 1)];
     const std::string where = lineOf(settingsPath, number);
     if (name.empty()) {
-        report.refuse(where, "is empty; it must hold " + std::string(LineMeanings[std::size_t(number - 1)]));
+        report.refuse(where, "is empty; it must hold " + std::string(SettingsLineMeanings[std::size_t(number - 1)]));
         return nullptr;
     }
     const GivenFile *file = givenFileNamed(files, name);
@@ -436,7 +436,7 @@ void checkTitleWidths(const std::string &settingsPath, const std::vector<std::st
         if (width <= box.width)
             continue;
         report.warn(lineOf(settingsPath, box.line),
-                    std::string(LineMeanings[std::size_t(box.line - 1)]) + " is " + std::to_string(width)
+                    std::string(SettingsLineMeanings[std::size_t(box.line - 1)]) + " is " + std::to_string(width)
                         + " pixels wide in " + describedFont(font) + ", wider than the " + std::to_string(box.width)
                         + " pixels of the main window's " + box.label + "; the installer cuts off both ends");
     }

@@ -9,6 +9,8 @@
 
 using Lines = std::vector<std::string>;
 Q_DECLARE_METATYPE(Lines)
+using Ends = std::vector<LineEnd>;
+Q_DECLARE_METATYPE(Ends)
 
 class TextFileTest : public QObject {
     Q_OBJECT
@@ -18,42 +20,58 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<Lines>("expected"); // the first lines read, past the end included
+        QTest::addColumn<Ends>("ends");      // how each of them ended
 
-        QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << Lines{"one", "two", ""};
-        QTest::newRow("CR alone") << QByteArray("one\rtwo\r") << Lines{"one", "two", ""};
-        QTest::newRow("LF belongs to the line") << QByteArray("one\ntwo\nthree")
-                                                << Lines{"one\ntwo\nthree", ""};
-        QTest::newRow("LF after text after CR") << QByteArray("a\r\n\nb\r") << Lines{"a", "\nb", ""};
-        QTest::newRow("last line without end") << QByteArray("one\r\ntwo") << Lines{"one", "two", ""};
+        const LineEnd crLf = LineEnd::CrLf, cr = LineEnd::Cr, ctrlZ = LineEnd::CtrlZ, fileEnd = LineEnd::FileEnd,
+                      none = LineEnd::NoLine;
+        QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << Lines{"one", "two", ""} << Ends{crLf, crLf, none};
+        QTest::newRow("CR alone") << QByteArray("one\rtwo\r") << Lines{"one", "two", ""} << Ends{cr, cr, none};
+        QTest::newRow("LF belongs to the line") << QByteArray("one\ntwo\nthree") << Lines{"one\ntwo\nthree", ""}
+                                                << Ends{fileEnd, none};
+        QTest::newRow("LF after text after CR") << QByteArray("a\r\n\nb\r") << Lines{"a", "\nb", ""}
+                                                << Ends{crLf, cr, none};
+        QTest::newRow("last line without end") << QByteArray("one\r\ntwo") << Lines{"one", "two", ""}
+                                               << Ends{crLf, fileEnd, none};
         QTest::newRow("Ctrl-Z ends the text") << QByteArray("one\r\ntw\x1ao\r\nthree\r\n")
-                                              << Lines{"one", "tw", "", ""};
-        QTest::newRow("Ctrl-Z first") << QByteArray("\x1a" "one\r\n") << Lines{"", ""};
-        QTest::newRow("empty file") << QByteArray() << Lines{"", "", ""};
-        QTest::newRow("blanks kept") << QByteArray("  both  \r\n\t\r\n") << Lines{"  both  ", "\t"};
-        QTest::newRow("empty lines") << QByteArray("\r\n\r\nx") << Lines{"", "", "x"};
-        QTest::newRow("zero byte kept") << QByteArray("a\0b\r\n", 5) << Lines{std::string("a\0b", 3)};
-        QTest::newRow("long line") << QByteArray(300000, 'x').append("\r\ny")
-                                   << Lines{std::string(300000, 'x'), "y"};
+                                              << Lines{"one", "tw", "", ""} << Ends{crLf, ctrlZ, ctrlZ, ctrlZ};
+        QTest::newRow("Ctrl-Z first") << QByteArray("\x1a" "one\r\n") << Lines{"", ""} << Ends{ctrlZ, ctrlZ};
+        QTest::newRow("Ctrl-Z after CR") << QByteArray("one\r\x1a") << Lines{"one", ""} << Ends{cr, ctrlZ};
+        QTest::newRow("empty file") << QByteArray() << Lines{"", "", ""} << Ends{none, none, none};
+        QTest::newRow("blanks kept") << QByteArray("  both  \r\n\t\r\n") << Lines{"  both  ", "\t"}
+                                     << Ends{crLf, crLf};
+        QTest::newRow("empty lines") << QByteArray("\r\n\r\nx") << Lines{"", "", "x"} << Ends{crLf, crLf, fileEnd};
+        QTest::newRow("zero byte kept") << QByteArray("a\0b\r\n", 5) << Lines{std::string("a\0b", 3)} << Ends{crLf};
+        QTest::newRow("long line") << QByteArray(300000, 'x').append("\r\ny") << Lines{std::string(300000, 'x'), "y"}
+                                   << Ends{crLf, fileEnd};
         // A line end split across the reader's buffer boundary.
         QTest::newRow("CR LF across buffers") << QByteArray(256 * 1024 - 1, 'x').append("\r\ny")
-                                              << Lines{std::string(256 * 1024 - 1, 'x'), "y", ""};
+                                              << Lines{std::string(256 * 1024 - 1, 'x'), "y", ""}
+                                              << Ends{crLf, fileEnd, none};
+        QTest::newRow("CR alone at a buffer's end") << QByteArray(256 * 1024 - 1, 'x').append("\ry")
+                                                    << Lines{std::string(256 * 1024 - 1, 'x'), "y"}
+                                                    << Ends{cr, fileEnd};
     }
 
     void readsLinesTheClassicWay()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(Lines, expected);
+        QFETCH(Ends, ends);
         ScratchFolder folder;
         folder.write("text", bytes.toStdString());
 
         TTextFile file(folder.file("text"));
         file.Reset();
         Lines read;
-        for (std::size_t i = 0; i < expected.size(); ++i)
+        Ends ended;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
             read.push_back(file.ReadLn());
+            ended.push_back(file.LastLineEnd());
+        }
         QVERIFY(file.Eof());
         file.Close();
         QCOMPARE(read, expected);
+        QVERIFY(ended == ends);
     }
 
     void eofComesAfterTheLastLine()
