@@ -166,6 +166,14 @@ struct VolumePlace {
 // What stands at the second volume's place on a medium before the right one.
 enum class Decoy { None, OtherSet, ThirdVolume, Folder, UnreadableFile };
 
+// What the user does at the disk prompt.
+enum class AtThePrompt {
+    RetryThenCancel,    // answers that the disk is in, then stops
+    BringBack,          // puts the volume back where it was asked for
+    InsertSecondMedium, // inserts the medium that holds it in another drive
+    SwapMedia,          // takes the first medium out and inserts that one
+};
+
 struct MediaLayout {
     QStringList labels; // in mount-point order
     QList<VolumePlace> volumes;
@@ -206,6 +214,7 @@ void placeDecoy(const ExtractionFixture &run, const Contents &contents, Decoy de
 } // namespace
 
 Q_DECLARE_METATYPE(MediaLayout)
+Q_DECLARE_METATYPE(AtThePrompt)
 
 // A set of volumes spread over media that the desktop mounts at different
 // places; the archive's first volume is in a folder of the first medium.
@@ -273,59 +282,64 @@ private slots:
         verifyWholeSetUnpacked(run, contents);
     }
 
-    void aMediumInsertedWhileAskedLetsTheRunGoOn_data()
+    // The second volume is neither beside the first nor on any medium: the
+    // prompt asks for it, looks again each time the user answers that it is
+    // there, and the run goes on once it is, wherever it was put. Its place
+    // is beside the first in the release folder, or on the first medium,
+    // the third volume on a medium of its own.
+    void aMissingVolumeIsAskedFor_data()
     {
-        QTest::addColumn<bool>("firstEjected");
-        QTest::newRow("in another drive") << false;
-        QTest::newRow("in place of the first") << true;
+        QTest::addColumn<bool>("onMedia");
+        QTest::addColumn<AtThePrompt>("atThePrompt");
+        QTest::newRow("beside the first, asked until cancelled") << false << AtThePrompt::RetryThenCancel;
+        QTest::newRow("on no medium, asked until cancelled") << true << AtThePrompt::RetryThenCancel;
+        QTest::newRow("brought back beside the first") << false << AtThePrompt::BringBack;
+        QTest::newRow("on a medium in another drive") << true << AtThePrompt::InsertSecondMedium;
+        QTest::newRow("on a medium in place of the first") << true << AtThePrompt::SwapMedia;
     }
 
-    void aMediumInsertedWhileAskedLetsTheRunGoOn()
+    void aMissingVolumeIsAskedFor()
     {
-        QFETCH(bool, firstEjected);
+        QFETCH(bool, onMedia);
+        QFETCH(AtThePrompt, atThePrompt);
         ExtractionFixture run;
         const Contents contents = discSetContents();
         packThreeVolumes(run, contents);
-        Medium first(run.release, "GAME_CD1"), second(run.release, "GAME_CD2");
-        if (!first.insert())
-            QSKIP(CannotMount);
-        putVolume(run, 1, first, "setup");
-        run.createWindows("GAME_CD1/setup/game.part1.rar");
+        Medium first(run.release, "GAME_CD1"), second(run.release, "GAME_CD2"), third(run.release, "GAME_CD3");
+        if (onMedia) {
+            if (!first.insert() || !third.insert())
+                QSKIP(CannotMount);
+            putVolume(run, 1, first, "setup");
+            putVolume(run, 3, third, "setup");
+        }
+        const std::string asked = onMedia ? first.file("setup/game.part2.rar") : run.release.file("game.part2.rar");
+        const QString heldBack = QString::fromStdString(run.release.file("held-back"));
+        QVERIFY(QFile::rename(QString::fromStdString(run.release.file("game.part2.rar")), heldBack));
+        run.createWindows(onMedia ? "GAME_CD1/setup/game.part1.rar" : "game.part1.rar");
         run.windows->boxes.responder = [&](const ShownMessageBox &box) {
-            if (box.text != promptFor(first.file("setup/game.part2.rar")) || run.windows->boxes.shown.size() > 1)
+            if (box.text != promptFor(asked))
                 return mrCancel;
-            if (firstEjected)
+            if (atThePrompt == AtThePrompt::RetryThenCancel)
+                return run.windows->boxes.shown.size() < 2 ? mrOk : mrCancel;
+            if (run.windows->boxes.shown.size() > 1)
+                return mrCancel;
+            QFile::rename(heldBack, QString::fromStdString(run.release.file("game.part2.rar")));
+            if (atThePrompt == AtThePrompt::SwapMedia)
                 first.eject();
-            if (second.insert()) {
+            if (atThePrompt != AtThePrompt::BringBack && second.insert())
                 putVolume(run, 2, second, "setup");
-                putVolume(run, 3, second, "setup");
-            }
             return mrOk;
         };
         run.extract();
 
-        QCOMPARE(run.windows->boxes.shown, ShownBoxes{diskPrompt(first.file("setup/game.part2.rar"))});
+        const bool cancelled = atThePrompt == AtThePrompt::RetryThenCancel;
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes(std::size_t(cancelled ? 2 : 1), diskPrompt(asked)));
+        if (cancelled) {
+            run.verifyStoppedWith("Volume open error");
+            return;
+        }
         run.verifyOnlyUnpacked(contents);
         run.verifyFinished("Unpacking > game.part3.rar");
-    }
-
-    void aVolumeOnNoMediumIsAskedForUntilCancelled()
-    {
-        ExtractionFixture run;
-        const Contents contents = discSetContents();
-        packThreeVolumes(run, contents);
-        Medium first(run.release, "GAME_CD1"), third(run.release, "GAME_CD3");
-        if (!first.insert() || !third.insert())
-            QSKIP(CannotMount);
-        putVolume(run, 1, first, "setup");
-        putVolume(run, 3, third, "setup");
-        run.createWindows("GAME_CD1/setup/game.part1.rar");
-        run.windows->boxes.nextAnswer(mrOk);
-        run.windows->boxes.nextAnswer(mrCancel);
-        run.extract();
-
-        QCOMPARE(run.windows->boxes.shown, ShownBoxes(2, diskPrompt(first.file("setup/game.part2.rar"))));
-        run.verifyStoppedWith("Volume open error");
     }
 
     // A RAM disk is no disc or stick of a set: the volume at the same place

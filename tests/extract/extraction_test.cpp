@@ -223,22 +223,6 @@ private slots:
         run.verifyStoppedWith("Password required");
     }
 
-    void aMissingVolumeIsAskedForUntilCancelled()
-    {
-        ExtractionFixture run;
-        const Contents contents{{"a.dat", randomBytes(150000, 7)}};
-        const std::string archive = packArchive(run.release, "game.rar", contents, {"-v40k", "-m0"});
-        const std::string missing = run.release.file("game.part2.rar");
-        QVERIFY(QFile::rename(QString::fromStdString(missing), QString::fromStdString(missing + ".away")));
-        run.createWindows(archive);
-        run.windows->boxes.nextAnswer(mrOk);
-        run.windows->boxes.nextAnswer(mrCancel);
-        run.extract();
-
-        QCOMPARE(run.windows->boxes.shown, ShownBoxes(2, diskPrompt(missing)));
-        run.verifyStoppedWith("Volume open error");
-    }
-
     // The failure's message is what the user is left with: a close request
     // while the run is under way does not take the window away before it.
     void aCloseRequestDuringAFailingRunIsIgnored()
@@ -266,24 +250,6 @@ private slots:
         run.extract();
         QVERIFY(requestedWhileRunning);
         run.verifyStoppedWith("Volume open error");
-    }
-
-    void aVolumeBroughtBackWhileAskedLetsTheRunGoOn()
-    {
-        ExtractionFixture run;
-        const Contents contents{{"a.dat", randomBytes(150000, 8)}};
-        const std::string archive = packArchive(run.release, "game.rar", contents, {"-v40k", "-m0"});
-        const QString missing = QString::fromStdString(run.release.file("game.part3.rar"));
-        QVERIFY(QFile::rename(missing, missing + ".away"));
-        run.createWindows(archive);
-        run.windows->boxes.responder = [&](const ShownMessageBox &) {
-            QFile::rename(missing + ".away", missing); // the user inserts the disk
-            return mrOk;
-        };
-        run.extract();
-        QCOMPARE(run.windows->boxes.shown, ShownBoxes{diskPrompt(missing.toStdString())});
-        run.verifyUnpacked(contents);
-        QVERIFY(!Form4->Visible());
     }
 
     void namesLeavingTheDestinationLandInsideIt()
