@@ -122,9 +122,15 @@ TModalResult showModalBox(const ShownMessageBox &request)
         box.setEscapeButton(ok);
     }
     box.setDefaultButton(ok);
+    // Whether the box had the keyboard when it was answered, by key or click.
+    bool answeredWithKeyboard = false;
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box,
+                     [&box, &answeredWithKeyboard] { answeredWithKeyboard = box.isActiveWindow(); });
     openBoxes.push_back(&box);
     box.exec();
     std::erase(openBoxes, &box);
+    if (answeredWithKeyboard)
+        TForm::KeyboardWindowGone();
     return cancel && box.clickedButton() == cancel ? mrCancel : mrOk;
 }
 

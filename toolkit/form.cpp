@@ -327,14 +327,18 @@ void TForm::Hide()
     const bool hadKeyboard = widget_->isActiveWindow();
     widget_->hide();
     if (hadKeyboard)
-        QTimer::singleShot(0, QApplication::instance(), &TForm::passKeyboardOnFromHiddenWindow);
+        KeyboardWindowGone();
 }
 
-// A window that hides with the keyboard gives it to the usable window that
-// had it before, asked of the window manager rather than left to it: KWin
-// may focus no window when the progress window hides, leaving a keyboard
+// Asked of the window manager rather than left to it: KWin may focus no
+// window when the progress window or a disk prompt goes, leaving a keyboard
 // user with nothing to type into. Queued, so that the window enabled in the
 // same step as the hiding (the main window after a run) counts as usable.
+void TForm::KeyboardWindowGone()
+{
+    QTimer::singleShot(0, QApplication::instance(), &TForm::passKeyboardOnFromHiddenWindow);
+}
+
 void TForm::passKeyboardOnFromHiddenWindow()
 {
     const QWidget *active = QApplication::activeWindow();

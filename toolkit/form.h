@@ -28,6 +28,11 @@ public:
     QWidget *Handle() const;
     // The form whose top-level window this is, or none.
     static TForm *FromWindow(QWidget *window);
+    // A window of the program that had the keyboard has gone (a form, a
+    // message box): unless the window manager gives it to a window of the
+    // program, it goes to the usable form that had it last, once the event
+    // loop next runs.
+    static void KeyboardWindowGone();
 
     const std::string &Caption() const { return caption_; }
     void SetCaption(const std::string &caption);

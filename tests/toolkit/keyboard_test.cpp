@@ -349,6 +349,20 @@ private slots:
         QCOMPARE(form->log, QStringList{"below"});
         QVERIFY(front->log.isEmpty());
         QVERIFY(form->Handle()->isActiveWindow());
+
+        // A box answered by key goes, and the window manager focuses no
+        // window after it (KWin may): the keyboard goes back to the window.
+        Application->SetMessageBoxSeam(nullptr);
+        QTimer::singleShot(0, [] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (QTest::qWaitFor([box] { return box->isActiveWindow(); }))
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                box->close(); // as Cancel: the check below fails
+        });
+        QCOMPARE(Application->MessageBox("Disk?", "Request", TMsgIcon::Question, TMsgButtons::OkCancel), mrOk);
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(form->Handle()->isActiveWindow());
     }
 
     // A screen reader hears a caption's changes at most once a display
