@@ -4,11 +4,6 @@
 #include <string>
 #include <vector>
 
-// A text file read line by line the classic way: a carriage return ends a
-// line and takes a line feed right after it along; any other line feed is part
-// of the line; a Ctrl-Z ends the text; reading past the end gives empty lines.
-// Every failing step raises EInOutError.
-
 // How the line ReadLn gave last ended.
 enum class LineEnd {
     CrLf,    // a carriage return and the line feed after it
@@ -18,6 +13,10 @@ enum class LineEnd {
     NoLine,  // the text had ended before it: the line is not in the file
 };
 
+// A text file read line by line the classic way: a carriage return ends a
+// line and takes a line feed right after it along; any other line feed is part
+// of the line; a Ctrl-Z ends the text; reading past the end gives empty lines.
+// Every failing step raises EInOutError.
 class TTextFile {
 public:
     explicit TTextFile(std::string path);
