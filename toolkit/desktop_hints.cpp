@@ -78,6 +78,42 @@ void DesktopHints::markAsUtility(QWidget *window)
     setAtomList(window, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_UTILITY"});
 }
 
+namespace {
+
+// The root window's _NET_ACTIVE_WINDOW; none where the window manager does
+// not keep it.
+std::optional<xcb_window_t> activeWindowProperty(xcb_connection_t *connection)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, rootOf(connection), atomNamed(connection, "_NET_ACTIVE_WINDOW"),
+                         XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    std::optional<xcb_window_t> active;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+        active = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+    std::free(reply);
+    return active;
+}
+
+bool inputFocusIsOnNoWindow(xcb_connection_t *connection)
+{
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool none = reply && (reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT);
+    std::free(reply);
+    return none;
+}
+
+} // namespace
+
+bool DesktopHints::keyboardIsWithNoWindow()
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return false;
+    return inputFocusIsOnNoWindow(connection) || activeWindowProperty(connection) == xcb_window_t(XCB_NONE);
+}
+
 std::optional<QMargins> DesktopHints::frameExtents(QWidget *window)
 {
     xcb_connection_t *connection = x11Connection();

@@ -30,6 +30,11 @@ std::optional<QMargins> frameExtents(QWidget *window);
 // offer to tell (KWin) or does not answer within a moment.
 std::optional<QMargins> frameExtentsBeforeShowing(QWidget *window);
 
+// Whether no window of the desktop has the keyboard: the X input focus is
+// on none or follows the pointer, or the window manager says no window is
+// active (_NET_ACTIVE_WINDOW). False where it cannot tell.
+bool keyboardIsWithNoWindow();
+
 // Calls `framed` once, when the window manager next sets the frame round the
 // window (_NET_FRAME_EXTENTS), for window managers that frame a window only
 // after it is on the screen (KWin). Watches until then, or until destroyed.

@@ -326,7 +326,10 @@ void TForm::Hide()
     capture_ = clickArmed_ = nullptr;
     const bool hadKeyboard = widget_->isActiveWindow();
     widget_->hide();
-    if (hadKeyboard)
+    // The window manager may have taken the keyboard from this window a
+    // moment before, to no window at all (KWin, as a disk prompt closes):
+    // then too the keyboard is owed to the program.
+    if (hadKeyboard || (!QApplication::activeWindow() && DesktopHints::keyboardIsWithNoWindow()))
         KeyboardWindowGone();
 }
 

@@ -40,8 +40,23 @@ desktop_screenshot() { # NAME
 
 desktop_fail() {
   echo "FAIL: $*" >&2
+  desktop_report_installer >&2
   [ -n "${DISPLAY:-}" ] && desktop_screenshot "failed-$(date +%H%M%S)" >&2 || true
   exit 1
+}
+
+# What the installer was doing when a test failed: where it waits, if it
+# still runs, and the end of what it printed.
+desktop_report_installer() {
+  if [ -n "$INSTALLER_PID" ] && kill -0 "$INSTALLER_PID" 2>/dev/null; then
+    echo "the installer ($INSTALLER_PID) still runs, in state $(cut -d' ' -f3 "/proc/$INSTALLER_PID/stat" 2>/dev/null), waiting in $(cat "/proc/$INSTALLER_PID/wchan" 2>/dev/null)"
+    command -v gdb >/dev/null && { timeout 30 gdb -p "$INSTALLER_PID" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)' || true; }
+  fi
+  if [ -s "$DESKTOP_WORK/installer.log" ]; then
+    echo "the installer printed (last 20 lines):"
+    tail -n 20 "$DESKTOP_WORK/installer.log"
+  fi
+  return 0
 }
 
 # Everything the test starts carries this mark in its environment, and so
@@ -285,8 +300,13 @@ desktop_window() { # TITLE_REGEX [TIMEOUT_SECONDS]
   echo "$WINDOW"
 }
 
+# A window destroyed while xdotool walks the window tree (a message box just
+# answered) makes it stop at an X error with nothing found: such a look
+# tells nothing.
 no_visible_window() { # TITLE_REGEX
-  [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]
+  local found
+  found=$(xdotool search --onlyvisible --name "$1" 2>"$DESKTOP_WORK/xdotool-search.err")
+  [ -z "$found" ] && ! grep -q '^X Error' "$DESKTOP_WORK/xdotool-search.err"
 }
 
 # Succeeds when no visible window's title matches, within TIMEOUT seconds.
