@@ -13,25 +13,11 @@ command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get ins
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target installer bench_bare_window >/dev/null
 
-work=$(mktemp -d /tmp/bench-instructions.XXXXXX)
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$root/bench/startup/private_display.sh" instructions
 
 ./scripts/make_demo.sh "$work/demo" >/dev/null
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_private_display
 
 # Instructions of PROGRAM up to its window being mapped and a second of idling.
 count() {

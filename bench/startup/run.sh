@@ -20,29 +20,13 @@ installer=$build/installer
 bare=$build/bench/startup/bench_bare_window
 waiter=$build/bench/startup/bench_map_waiter
 
-work=$(mktemp -d /tmp/bench-startup.XXXXXX)
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$root/bench/startup/private_display.sh" startup
 
 ./scripts/make_demo.sh "$work/demo" >/dev/null
 cp -r "$work/demo" "$work/crowded"
 (cd "$work/crowded" && seq -f 'folder%05g' 1 10000 | xargs mkdir)
 
-# The server picks a free display and writes its number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-# Qt warns on every start without a private runtime folder.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_private_display
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
