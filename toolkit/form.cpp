@@ -324,12 +324,13 @@ void TForm::Show()
 void TForm::Hide()
 {
     capture_ = clickArmed_ = nullptr;
+    const bool wasShown = widget_->isVisible();
     const bool hadKeyboard = widget_->isActiveWindow();
     widget_->hide();
     // The window manager may have taken the keyboard from this window a
     // moment before, to no window at all (KWin, as a disk prompt closes):
     // then too the keyboard is owed to the program.
-    if (hadKeyboard || (!QApplication::activeWindow() && DesktopHints::keyboardIsWithNoWindow()))
+    if (hadKeyboard || (wasShown && !QApplication::activeWindow() && DesktopHints::keyboardIsWithNoWindow()))
         KeyboardWindowGone();
 }
 
