@@ -25,8 +25,13 @@ for entry in $classes; do
   # and openbox takes QWidget::move's frame position as the client area's,
   # so only the offscreen platform answers them at once. The program's own
   # placing is checked on xcb, from outside, by desktop_viewer_frame.
+  # theKeyboardStaysWithAUsableWindow plays the window manager itself (it
+  # activates a disabled window, then drops the keyboard to no window);
+  # under a real one, on a busy machine, openbox now and then leaves the
+  # activation that follows ungranted. Where the keyboard goes under each
+  # window manager is checked from outside by desktop_keyboard_install.
   functions=$("$program" "$class" -functions 2>/dev/null | sed 's/()$//' \
-    | grep -vxE 'centredWhenFirstShownThenKeepsItsPlace|sixWindowsOfTheirSizesAndBorders|theViewerIsCentredOnceThenStaysWhereLeft|theOtherLinkReplacesTextAndCaptionInPlace' || true)
+    | grep -vxE 'centredWhenFirstShownThenKeepsItsPlace|sixWindowsOfTheirSizesAndBorders|theViewerIsCentredOnceThenStaysWhereLeft|theOtherLinkReplacesTextAndCaptionInPlace|theKeyboardStaysWithAUsableWindow' || true)
   [ -n "$functions" ] || continue
   log="$DESKTOP_WORK/$entry.log"
   status=0
