@@ -58,7 +58,7 @@ bool TTextFile::atEndOfText()
 {
     if (stopped_)
         return true;
-    if (!fill() || buffer_[pos_] == CtrlZ)
+    if (!fill() || atCtrlZ())
         stopped_ = true;
     return stopped_;
 }

@@ -15,6 +15,19 @@ using Positions = QList<int>;
 
 Q_DECLARE_METATYPE(RunFailure)
 
+namespace {
+
+RunOutcome failedWith(RunFailure failure, int libraryCode = 0)
+{
+    RunOutcome outcome;
+    outcome.ending = RunEnding::Failed;
+    outcome.failure = failure;
+    outcome.libraryCode = libraryCode;
+    return outcome;
+}
+
+} // namespace
+
 // The run's answers to the library's callbacks, and what it tells of its end.
 class CallbacksTest : public QObject {
     Q_OBJECT
@@ -135,29 +148,20 @@ private slots:
         for (RunFailure failure : {RunFailure::ArchiveOpen, RunFailure::CommentBroken, RunFailure::Header,
                                    RunFailure::Entry}) {
             for (int code = RarUnit::NoMemory; code <= RarUnit::BadPassword + 1; ++code) {
-                RunOutcome outcome;
-                outcome.ending = RunEnding::Failed;
-                outcome.failure = failure;
-                outcome.libraryCode = code;
+                RunOutcome outcome = failedWith(failure, code);
                 outcome.volume = "/r/x.rar";
                 if (failureMessage(outcome).empty())
                     wordless << QString("failure %1, code %2").arg(int(failure)).arg(code);
             }
         }
         for (VolumeState state : {VolumeState::HeaderBroken, VolumeState::Cut}) {
-            RunOutcome outcome;
-            outcome.ending = RunEnding::Failed;
-            outcome.failure = RunFailure::Volume;
+            RunOutcome outcome = failedWith(RunFailure::Volume);
             outcome.volumeState = state;
             if (failureMessage(outcome).empty())
                 wordless << QString("volume state %1").arg(int(state));
         }
         QVERIFY2(wordless.isEmpty(), qPrintable(wordless.join(", ")));
-        RunOutcome unknown;
-        unknown.ending = RunEnding::Failed;
-        unknown.failure = RunFailure::Entry;
-        unknown.libraryCode = 99;
-        QCOMPARE(failureMessage(unknown), std::string("Error 99"));
+        QCOMPARE(failureMessage(failedWith(RunFailure::Entry, 99)), std::string("Error 99"));
         QCOMPARE(failureMessage(RunOutcome{}), std::string());
     }
 
