@@ -46,15 +46,31 @@ desktop_fail() {
 }
 
 # What the installer was doing when a test failed: where it waits, if it
-# still runs, and the end of what it printed.
+# still runs, and the end of what it printed; then where the desktop's own
+# programs wait, and each named window with its state as the window manager
+# left it.
 desktop_report_installer() {
   if [ -n "$INSTALLER_PID" ] && kill -0 "$INSTALLER_PID" 2>/dev/null; then
     echo "the installer ($INSTALLER_PID) still runs, in state $(cut -d' ' -f3 "/proc/$INSTALLER_PID/stat" 2>/dev/null), waiting in $(cat "/proc/$INSTALLER_PID/wchan" 2>/dev/null)"
-    command -v gdb >/dev/null && { timeout 30 gdb -p "$INSTALLER_PID" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)' || true; }
+    command -v gdb >/dev/null && { timeout 30 gdb ${DESKTOP_SYSROOT:+-iex "set sysroot $DESKTOP_SYSROOT"} -p "$INSTALLER_PID" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)' || true; }
   fi
   if [ -s "$DESKTOP_WORK/installer.log" ]; then
     echo "the installer printed (last 20 lines):"
     tail -n 20 "$DESKTOP_WORK/installer.log"
+  fi
+  local pid
+  for pid in "${DESKTOP_PIDS[@]}"; do
+    echo "the desktop's $(cat "/proc/$pid/comm" 2>/dev/null || echo "process $pid, ended") ($pid): state $(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null), waiting in $(cat "/proc/$pid/wchan" 2>/dev/null)"
+  done
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "the named windows on $DISPLAY, with their map state:"
+    local window
+    for window in $(xwininfo -root -tree 2>/dev/null | grep -v 'has no name' | grep -oE '^ +0x[0-9a-f]+' || true); do
+      xwininfo -id "$window" 2>/dev/null | grep -E 'xwininfo:|Map State' | tr '\n' ' '
+      xwininfo -children -id "$window" 2>/dev/null | grep -E 'Parent window' | tr '\n' ' '
+      xprop -id "$window" WM_STATE _NET_WM_STATE WM_HINTS _NET_WM_WINDOW_TYPE 2>/dev/null | tr '\n' ' '
+      echo
+    done
   fi
   return 0
 }
@@ -135,7 +151,7 @@ desktop_wait_until() { # TIMEOUT_SECONDS DESCRIPTION COMMAND...
 # whenever its last client leaves, and a client connecting in that moment is
 # refused.
 desktop_start() {
-  desktop_need Xvfb "$(window_manager_program)" xdotool xprop xwininfo wmctrl import
+  desktop_need Xvfb "$(window_manager_program)" xdotool xprop xwininfo xev wmctrl import
   local announced=$DESKTOP_WORK/display pid
   Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$announced" >"$DESKTOP_WORK/xvfb.log" 2>&1 &
   pid=$!
@@ -208,6 +224,45 @@ desktop_start_window_manager() {
   DESKTOP_PIDS+=("$!")
   desktop_poll 10 window_manager_running \
     || desktop_fail "$DESKTOP_WM did not start: $(tail -n 5 "$log" 2>/dev/null)"
+  desktop_wait_for_window_manager_to_map "$(tail -n 5 "$log" 2>/dev/null)"
+}
+
+# A window manager names its check window on the root before it has
+# finished starting, and openbox loses for good a map request that comes in
+# between: of windows mapped as soon as its check window appeared, a third
+# stayed unmapped here, and every one in the minimal roots of tests/foreign,
+# where that window was once the installer's main window. So the
+# desktop is ready once a probe window has mapped; a probe that appeared and
+# stayed unmapped is replaced by another.
+DESKTOP_PROBE_TITLE='window manager probe'
+desktop_wait_for_window_manager_to_map() { # LOG_TAIL
+  DESKTOP_PROBES=0
+  desktop_poll 30 window_manager_maps_a_probe \
+    || desktop_fail "$DESKTOP_WM maps no window: $1"
+}
+
+window_manager_maps_a_probe() {
+  local mapped=1
+  DESKTOP_PROBES=$((DESKTOP_PROBES + 1))
+  desktop_start_probe
+  # Only the map request is timed, not the probe's own start.
+  if desktop_poll 10 probe_window "" && desktop_poll 1 probe_window --onlyvisible; then
+    mapped=0
+  fi
+  kill "$DESKTOP_PROBE_PID" 2>/dev/null || true
+  wait "$DESKTOP_PROBE_PID" 2>/dev/null || true
+  return "$mapped"
+}
+
+# Sets DESKTOP_PROBE_PID; a test whose desktop runs elsewhere starts its
+# probe there.
+desktop_start_probe() {
+  xev -name "$DESKTOP_PROBE_TITLE" -geometry 20x20 >/dev/null 2>&1 &
+  DESKTOP_PROBE_PID=$!
+}
+
+probe_window() { # [--onlyvisible]
+  [ -n "$(xdotool search ${1:+"$1"} --name "^$DESKTOP_PROBE_TITLE\$" 2>/dev/null || true)" ]
 }
 
 # A release folder made by the real release command from the demo release's

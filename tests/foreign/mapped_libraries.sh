@@ -51,7 +51,9 @@ check_mapped_libraries() { # ROOT PID RELEASE HOST_LIBRARIES_TXT
 
   local library
   for library in libQt6Core.so libunrar.so libqxcb.so; do
-    printf '%s\n' "${carried[@]}" | grep -q "/$library" \
+    # Not a pipe into grep -q: under pipefail, grep leaving early fails the
+    # writer with SIGPIPE.
+    grep -q "/$library" <<<"$(printf '%s\n' "${carried[@]}")" \
       || desktop_fail "the installer did not load $library from the release"
   done
 

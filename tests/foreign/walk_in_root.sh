@@ -17,6 +17,8 @@ ROOT=$1
 USER_HOME=$2
 REFERENCE=$3
 RELEASE_IN_ROOT=/home/user/release
+# A failing step's backtrace reads the root's libraries, not the host's.
+DESKTOP_SYSROOT=$ROOT
 
 # The mounts below must stay in this namespace, never reach the host's.
 [ "$(readlink /proc/self/ns/mnt)" != "$(readlink /proc/1/ns/mnt)" ] \
@@ -116,10 +118,17 @@ start_root_desktop() {
   DESKTOP_PIDS+=("$STARTED")
   desktop_poll 10 root_window_manager_running \
     || desktop_fail "the root's openbox did not start: $(cat "$DESKTOP_WORK/openbox.log")"
+  desktop_wait_for_window_manager_to_map "$(cat "$DESKTOP_WORK/openbox.log")"
 }
 
 root_window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# lib.sh's probe window, run as the root's user.
+desktop_start_probe() {
+  in_root_start /dev/null /home/user xev -name "$DESKTOP_PROBE_TITLE" -geometry 20x20
+  DESKTOP_PROBE_PID=$STARTED
 }
 
 # Waits for the main window and sets MAIN; the installer ending first fails
@@ -138,7 +147,7 @@ wait_main_window() { # TIMEOUT_SECONDS
 }
 
 start_root_desktop
-echo "ok: the root's Xvfb and openbox run on $DISPLAY as its user"
+echo "ok: the root's Xvfb and openbox run on $DISPLAY as its user; probe windows until one mapped: $DESKTOP_PROBES"
 in_root_start "$DESKTOP_WORK/installer.log" "$RELEASE_IN_ROOT" ./installer
 INSTALLER_PID=$STARTED
 wait_main_window 30
