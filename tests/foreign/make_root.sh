@@ -16,7 +16,7 @@ cache=${FOREIGN_ROOTS:-/var/cache/installer-foreign-roots}/$suite
 # What an ordinary X desktop has: the X11 and xcb client libraries, the GL
 # stack, fontconfig with one font, freetype, harfbuzz, GLib and D-Bus, and
 # the tools that run and drive a session (a virtual X server, a window
-# manager, xdotool, xprop and xwininfo, ps). The libxcb protocol libraries
+# manager, xdotool, xprop, xwininfo and xev, ps). The libxcb protocol libraries
 # are those that the carried Qt xcb platform needs and
 # release/host_libraries.txt leaves to the desktop; xkbcommon and xcb-util's
 # helpers are carried, so they are not asked for here.
