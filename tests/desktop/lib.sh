@@ -227,13 +227,13 @@ desktop_start_window_manager() {
   desktop_wait_for_window_manager_to_map "$(tail -n 5 "$log" 2>/dev/null)"
 }
 
-# A window manager names its check window on the root before it has
-# finished starting, and openbox loses for good a map request that comes in
-# between: of windows mapped as soon as its check window appeared, a third
-# stayed unmapped here, and every one in the minimal roots of tests/foreign,
-# where that window was once the installer's main window. So the
-# desktop is ready once a probe window has mapped; a probe that appeared and
-# stayed unmapped is replaced by another.
+# Openbox names its check window on the root before it has finished
+# starting, and loses for good a map request that comes in between: of
+# windows mapped as soon as its check window appeared, a third stayed
+# unmapped here, and every one in the minimal roots of tests/foreign, where
+# that window was once the installer's main window. So the desktop is ready
+# once a probe window has mapped, under every window manager alike; a probe
+# that appeared and stayed unmapped is replaced by another.
 DESKTOP_PROBE_TITLE='window manager probe'
 desktop_wait_for_window_manager_to_map() { # LOG_TAIL
   DESKTOP_PROBES=0
@@ -246,7 +246,7 @@ window_manager_maps_a_probe() {
   DESKTOP_PROBES=$((DESKTOP_PROBES + 1))
   desktop_start_probe
   # Only the map request is timed, not the probe's own start.
-  if desktop_poll 10 probe_window "" && desktop_poll 1 probe_window --onlyvisible; then
+  if desktop_poll 10 probe_window && desktop_poll 1 probe_window --onlyvisible; then
     mapped=0
   fi
   kill "$DESKTOP_PROBE_PID" 2>/dev/null || true
