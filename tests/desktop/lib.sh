@@ -52,7 +52,7 @@ desktop_fail() {
 desktop_report_installer() {
   if [ -n "$INSTALLER_PID" ] && kill -0 "$INSTALLER_PID" 2>/dev/null; then
     echo "the installer ($INSTALLER_PID) still runs, in state $(cut -d' ' -f3 "/proc/$INSTALLER_PID/stat" 2>/dev/null), waiting in $(cat "/proc/$INSTALLER_PID/wchan" 2>/dev/null)"
-    command -v gdb >/dev/null && { timeout 30 gdb ${DESKTOP_SYSROOT:+-iex "set sysroot $DESKTOP_SYSROOT"} -p "$INSTALLER_PID" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)' || true; }
+    command -v gdb >/dev/null && { timeout 30 gdb -p "$INSTALLER_PID" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)' || true; }
   fi
   if [ -s "$DESKTOP_WORK/installer.log" ]; then
     echo "the installer printed (last 20 lines):"

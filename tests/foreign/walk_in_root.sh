@@ -17,8 +17,6 @@ ROOT=$1
 USER_HOME=$2
 REFERENCE=$3
 RELEASE_IN_ROOT=/home/user/release
-# A failing step's backtrace reads the root's libraries, not the host's.
-DESKTOP_SYSROOT=$ROOT
 
 # The mounts below must stay in this namespace, never reach the host's.
 [ "$(readlink /proc/self/ns/mnt)" != "$(readlink /proc/1/ns/mnt)" ] \
