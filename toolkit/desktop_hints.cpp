@@ -33,23 +33,46 @@ xcb_window_t rootOf(xcb_connection_t *connection)
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
+// A 32-bit property of the window as its values: empty where the window
+// lacks it, or holds it in another type or format.
+std::vector<std::uint32_t> property32(xcb_connection_t *connection, xcb_window_t window, const char *name,
+                                      xcb_atom_t type, std::uint32_t maxValues)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atomNamed(connection, name), type, 0, maxValues),
+        nullptr);
+    std::vector<std::uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto *first = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+        values.assign(first, first + xcb_get_property_value_length(reply) / sizeof(std::uint32_t));
+    }
+    std::free(reply);
+    return values;
+}
+
 // Whether the running window manager lists the atom in _NET_SUPPORTED.
 bool windowManagerSupports(xcb_connection_t *connection, const char *name)
 {
-    const xcb_atom_t wanted = atomNamed(connection, name);
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, rootOf(connection), atomNamed(connection, "_NET_SUPPORTED"),
-                         XCB_ATOM_ATOM, 0, 1024),
-        nullptr);
-    bool supported = false;
-    if (reply && reply->format == 32) {
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-        const auto *end = atoms + xcb_get_property_value_length(reply) / sizeof(xcb_atom_t);
-        supported = std::find(atoms, end, wanted) != end;
-    }
+    const std::vector<std::uint32_t> atoms =
+        property32(connection, rootOf(connection), "_NET_SUPPORTED", XCB_ATOM_ATOM, 1024);
+    return std::ranges::find(atoms, atomNamed(connection, name)) != atoms.end();
+}
+
+// Whether the window manager says no window is active (_NET_ACTIVE_WINDOW
+// holding none); false where it does not keep the property.
+bool activeWindowIsNone(xcb_connection_t *connection)
+{
+    const std::vector<std::uint32_t> active =
+        property32(connection, rootOf(connection), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, 1);
+    return active.size() == 1 && active.front() == XCB_NONE;
+}
+
+bool inputFocusIsOnNoWindow(xcb_connection_t *connection)
+{
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool none = reply && (reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT);
     std::free(reply);
-    return supported;
+    return none;
 }
 
 void setAtomList(QWidget *window, const char *property, std::initializer_list<const char *> values)
@@ -78,40 +101,12 @@ void DesktopHints::markAsUtility(QWidget *window)
     setAtomList(window, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_UTILITY"});
 }
 
-namespace {
-
-// The root window's _NET_ACTIVE_WINDOW; none where the window manager does
-// not keep it.
-std::optional<xcb_window_t> activeWindowProperty(xcb_connection_t *connection)
-{
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, rootOf(connection), atomNamed(connection, "_NET_ACTIVE_WINDOW"),
-                         XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
-    std::optional<xcb_window_t> active;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
-        active = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
-    std::free(reply);
-    return active;
-}
-
-bool inputFocusIsOnNoWindow(xcb_connection_t *connection)
-{
-    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    const bool none = reply && (reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT);
-    std::free(reply);
-    return none;
-}
-
-} // namespace
-
 bool DesktopHints::keyboardIsWithNoWindow()
 {
     xcb_connection_t *connection = x11Connection();
     if (!connection)
         return false;
-    return inputFocusIsOnNoWindow(connection) || activeWindowProperty(connection) == xcb_window_t(XCB_NONE);
+    return inputFocusIsOnNoWindow(connection) || activeWindowIsNone(connection);
 }
 
 std::optional<QMargins> DesktopHints::frameExtents(QWidget *window)
@@ -119,18 +114,11 @@ std::optional<QMargins> DesktopHints::frameExtents(QWidget *window)
     xcb_connection_t *connection = x11Connection();
     if (!connection || !window->testAttribute(Qt::WA_WState_Created))
         return std::nullopt;
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, xcb_window_t(window->winId()),
-                         atomNamed(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    std::optional<QMargins> margins;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-        const auto *value = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
-        margins = QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
-    }
-    std::free(reply);
-    return margins;
+    const std::vector<std::uint32_t> extents = property32(connection, xcb_window_t(window->winId()),
+                                                          "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+    if (extents.size() != 4)
+        return std::nullopt;
+    return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
 }
 
 std::optional<QMargins> DesktopHints::frameExtentsBeforeShowing(QWidget *window)
