@@ -114,13 +114,9 @@ start_root_desktop() {
   use_announced_display "$announced" "$STARTED"
   in_root_start "$DESKTOP_WORK/openbox.log" /home/user openbox --sm-disable
   DESKTOP_PIDS+=("$STARTED")
-  desktop_poll 10 root_window_manager_running \
+  desktop_poll 10 window_manager_running \
     || desktop_fail "the root's openbox did not start: $(cat "$DESKTOP_WORK/openbox.log")"
   desktop_wait_for_window_manager_to_map "$(cat "$DESKTOP_WORK/openbox.log")"
-}
-
-root_window_manager_running() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 # lib.sh's probe window, run as the root's user.
