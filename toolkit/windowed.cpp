@@ -4,6 +4,7 @@
 #include "toolkit/colors.h"
 #include "toolkit/form.h"
 #include "toolkit/text.h"
+#include "toolkit/whole_pixel_scaling.h"
 
 #include <QLineEdit>
 #include <QFontMetricsF>
@@ -65,6 +66,8 @@ QWidget *TMemo::MakeWidget()
     QPalette palette = editor->palette();
     palette.setColor(QPalette::Text, toQColor(font_.Color));
     editor->setPalette(palette);
+    if (font_.Charset == TFontCharset::Oem)
+        editor->viewport()->setGraphicsEffect(new WholePixelScaling); // the DOS face is a bitmap face
     return editor;
 }
 

@@ -121,6 +121,20 @@ desktop_cleanup() {
 }
 trap desktop_cleanup EXIT
 
+# Stops the X server and what runs on it, for a test that starts another
+# (of another size or depth).
+desktop_stop_display() {
+  local pid
+  for pid in "${DESKTOP_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${DESKTOP_PIDS[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  DESKTOP_PIDS=()
+  unset DISPLAY
+}
+
 # The pause between two tries of a condition, in seconds.
 DESKTOP_POLL=${DESKTOP_POLL:-0.05}
 
@@ -150,10 +164,12 @@ desktop_wait_until() { # TIMEOUT_SECONDS DESCRIPTION COMMAND...
 # same time never race for one. -noreset: without it the server resets
 # whenever its last client leaves, and a client connecting in that moment is
 # refused.
+# DESKTOP_SCREEN sets the screen's size and depth (default 1280x800x24).
 desktop_start() {
   desktop_need Xvfb "$(window_manager_program)" xdotool xprop xwininfo xev wmctrl import
   local announced=$DESKTOP_WORK/display pid
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$announced" >"$DESKTOP_WORK/xvfb.log" 2>&1 &
+  rm -f "$announced" # a display started before this one announced itself there
+  Xvfb -displayfd 3 -screen 0 "${DESKTOP_SCREEN:-1280x800x24}" -noreset -nolisten tcp 3>"$announced" >"$DESKTOP_WORK/xvfb.log" 2>&1 &
   pid=$!
   use_announced_display "$announced" "$pid"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
