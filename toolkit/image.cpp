@@ -7,10 +7,10 @@
 
 namespace {
 
-// A window of this device pixel ratio or more shows a picture's double-size
-// version where the resources hold one: drawn at half its pixel size, its
-// edges stay sharp where the design-size picture would be scaled up.
-constexpr qreal DoubleSizeFromRatio = 1.5;
+// A window of a device pixel ratio above 1 shows a picture's double-size
+// version where the resources hold one: scaled down (at 1.25, 1.5) or shown
+// pixel for pixel (at 2), its edges stay sharp where the design-size picture
+// scaled up would be soft.
 constexpr qreal DoubleSize = 2;
 
 // ":/assets/main.png" -> ":/assets/main@2x.png"
@@ -30,27 +30,28 @@ TImage::TImage(TForm *owner, const ComponentProps &props)
 {
 }
 
+// Chosen for the window's screen when first asked for, and again when the
+// window has moved to a screen that wants the other size.
 const QImage &TImage::Picture() const
 {
-    if (!loaded_ && !source_.isEmpty())
-        picture_ = loadForWindow();
+    const bool doubleSize = windowWantsDoubleSize();
+    if ((!loaded_ || doubleSize != loadedDoubleSize_) && !source_.isEmpty())
+        picture_ = loadForWindow(doubleSize);
     loaded_ = true;
+    loadedDoubleSize_ = doubleSize;
     return picture_;
 }
 
 bool TImage::windowWantsDoubleSize() const
 {
-    return owner_->Handle()->devicePixelRatioF() >= DoubleSizeFromRatio;
+    return owner_->Handle()->devicePixelRatioF() > 1;
 }
 
-// Chosen once, for the window's screen at the first paint. A window moved to
-// a screen of another ratio still shows its picture at the design size, only
-// less sharp than the other picture would be there.
-QImage TImage::loadForWindow() const
+QImage TImage::loadForWindow(bool doubleSize) const
 {
     QImage picture;
     qreal ratio = 1;
-    if (windowWantsDoubleSize() && picture.load(doubleSizeSource(source_)))
+    if (doubleSize && picture.load(doubleSizeSource(source_)))
         ratio = DoubleSize;
     else if (!picture.load(source_))
         return {};
@@ -78,7 +79,7 @@ void TImage::Paint(QPainter &painter)
         return;
     const TRect drawn = PictureRect();
     const QPoint at(drawn.Left - Left(), drawn.Top - Top());
-    // Where the window's ratio is not the picture's (1.25, 1.5), Qt scales
+    // Where the window's ratio is not the picture's (1.25, 1.5, 3), Qt scales
     // the picture: smoothly, or its lines come out uneven.
     if (picture.devicePixelRatio() != painter.device()->devicePixelRatioF())
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

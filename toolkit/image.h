@@ -7,7 +7,7 @@
 
 // A picture from the program's resources, drawn at its own size at the
 // control's top left or centred in it, never stretched. On a window of
-// device pixel ratio 1.5 or more it is the resource's double-size version,
+// device pixel ratio above 1 it is the resource's double-size version,
 // NAME@2x.png beside NAME.png, where there is one, drawn at the same size.
 class TImage : public TGraphicControl {
 public:
@@ -24,10 +24,11 @@ public:
 
 private:
     bool windowWantsDoubleSize() const;
-    QImage loadForWindow() const;
+    QImage loadForWindow(bool doubleSize) const;
 
     QString source_;
     mutable QImage picture_;
     mutable bool loaded_ = false;
+    mutable bool loadedDoubleSize_ = false;
     bool center_;
 };

@@ -96,6 +96,33 @@ desktop_window_gone "$CHOOSER_TITLE"
 desktop_request_close "$MAIN"
 desktop_expect_exit 0
 
+# Between 1 and 2 the 2x picture is scaled down, not the design-size one
+# up: the window's region is nearer the one than the other.
+scaled_region() { # PICTURE PERCENT X Y WIDTH HEIGHT FILE (X .. HEIGHT at the factor's pixels)
+  convert "$1" -filter triangle -resize "$2%" -crop "$5x$6+$3+$4" +repage "png:$7"
+}
+for factor in 1.25 1.5; do
+  start_at_scale "$factor"
+  read -r x y <<<"$(at_scale "$factor" "150 8")"
+  read -r width height <<<"$(at_scale "$factor" "150 92")"
+  desktop_geometry "$MAIN"
+  shown=$DESKTOP_WORK/shown-$factor.png
+  region_shown() {
+    import -display "$DISPLAY" -window root -crop "${width}x$height+$((X + 1 + x))+$((Y + 1 + y))" +repage "png:$shown"
+  }
+  desktop_poll 5 region_shown || true
+  scaled_region "$PICTURES/main@2x.png" "$(awk -v f="$factor" 'BEGIN { print 50 * f }')" "$x" "$y" "$width" "$height" \
+    "$DESKTOP_WORK/down.png"
+  scaled_region "$PICTURES/main.png" "$(awk -v f="$factor" 'BEGIN { print 100 * f }')" "$x" "$y" "$width" "$height" \
+    "$DESKTOP_WORK/up.png"
+  off_down=$(percent_off "$shown" "$DESKTOP_WORK/down.png")
+  off_up=$(percent_off "$shown" "$DESKTOP_WORK/up.png")
+  desktop_check "main at $factor is main@2x.png scaled down ($off_down% off), not main.png scaled up ($off_up% off)" \
+    test "$off_down" -lt "$off_up"
+  desktop_request_close "$MAIN"
+  desktop_expect_exit 0
+done
+
 MAIN_DESIGN_SIZE="453 272"
 for factor in 1 1.25 1.5 2; do
   start_at_scale "$factor"
