@@ -3,9 +3,12 @@
 #include "toolkit/application.h"
 #include "toolkit/colors.h"
 #include "toolkit/form.h"
+#include "toolkit/text.h"
 
+#include <QFont>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -46,13 +49,13 @@ TGraphicControl::TGraphicControl(TForm *owner, const ComponentProps &props)
 
 void TGraphicControl::Invalidate()
 {
-    owner_->Handle()->update(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
+    owner_->Handle()->update(owner_->WindowRect(bounds_));
 }
 
 void TGraphicControl::RepaintAtDisplayRate()
 {
     if (owner_->Handle()->isVisible() && Application->Frames().TakeFrame(2))
-        owner_->Handle()->repaint(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
+        owner_->Handle()->repaint(owner_->WindowRect(bounds_));
 }
 
 void TGraphicControl::SetVisible(bool visible)
@@ -88,7 +91,7 @@ TWinControl::TWinControl(TForm *owner, const ComponentProps &props)
     , slot_(placeHolder(owner->Handle()))
 {
     // Where the widget will be, for the order of reading.
-    slot_->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
+    slot_->setGeometry(windowGeometry());
 }
 
 TWinControl::~TWinControl()
@@ -121,7 +124,7 @@ void TWinControl::adopt(QWidget *widget)
     widget_->setObjectName(QString::fromStdString(Name));
     if (accessibleName_)
         widget_->setAccessibleName(QString::fromUtf8(accessibleName_));
-    widget_->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
+    widget_->setGeometry(windowGeometry());
     if (color_ != clDefault) {
         QPalette palette = widget_->palette();
         const QColor background = toQColor(color_);
@@ -147,4 +150,27 @@ void TWinControl::SetEnabled(bool enabled)
     TControl::SetEnabled(enabled);
     if (widget_)
         widget_->setEnabled(enabled);
+}
+
+QRect TWinControl::windowGeometry() const
+{
+    return owner_->WindowRect(bounds_) & owner_->Handle()->rect();
+}
+
+QFont TWinControl::windowFont() const
+{
+    QFont font = toQFont(font_);
+    if (owner_->Zoom() != 1)
+        font.setPixelSize(std::max(1, qRound(font_.Height * owner_->Zoom())));
+    return font;
+}
+
+void TWinControl::FollowZoom()
+{
+    if (!widget_) {
+        slot_->setGeometry(windowGeometry());
+        return;
+    }
+    widget_->setGeometry(windowGeometry());
+    widget_->setFont(windowFont());
 }

@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+class QFont;
 class QPainter;
+class QRect;
 class QWidget;
 class TForm;
 
@@ -104,8 +106,13 @@ public:
     void FirstShown() override; // makes a put-off widget that is to be seen
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
+    // Places the widget, and sizes its font, at its form's zoom, cut where
+    // the form was cut to fit its screen.
+    virtual void FollowZoom();
 
 protected:
+    QRect windowGeometry() const;
+    QFont windowFont() const; // the design's font at the form's zoom
     // For a control whose widget is dear to make: MakeWidget() makes it when
     // the control is first to be seen (its form first shows it, or it is made
     // visible) or when the widget is first asked for, whichever comes first.

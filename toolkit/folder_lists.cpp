@@ -25,30 +25,37 @@ constexpr int IndentRole = Qt::UserRole + 1;
 // Indents each line by its depth and gives every line the design's height.
 class IndentingDelegate : public QStyledItemDelegate {
 public:
-    IndentingDelegate(int itemHeight, QObject *parent)
+    IndentingDelegate(int itemHeight, const TForm *form, QObject *parent)
         : QStyledItemDelegate(parent)
         , itemHeight_(itemHeight)
+        , form_(form)
     {
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem indented = option;
-        indented.rect.setLeft(option.rect.left() + index.data(IndentRole).toInt() * IndentStep);
+        indented.rect.setLeft(option.rect.left() + indent(index));
         QStyledItemDelegate::paint(painter, indented, index);
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.rwidth() += index.data(IndentRole).toInt() * IndentStep;
+        size.rwidth() += indent(index);
         if (itemHeight_ > 0)
-            size.setHeight(itemHeight_);
+            size.setHeight(qRound(itemHeight_ * form_->Zoom()));
         return size;
     }
 
 private:
+    int indent(const QModelIndex &index) const
+    {
+        return qRound(index.data(IndentRole).toInt() * IndentStep * form_->Zoom());
+    }
+
     int itemHeight_;
+    const TForm *form_;
 };
 
 // Opens the selected line on a double-click or Enter; the toolkit reports
@@ -143,8 +150,8 @@ TDirectoryListBox::TDirectoryListBox(TForm *owner, const ComponentProps &props)
 QWidget *TDirectoryListBox::MakeWidget()
 {
     auto *list = new FolderListWidget(owner_->Handle(), this);
-    list->setFont(toQFont(font_));
-    list->setItemDelegate(new IndentingDelegate(itemHeight_, list));
+    list->setFont(windowFont());
+    list->setItemDelegate(new IndentingDelegate(itemHeight_, owner_, list));
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     return list;
@@ -303,7 +310,7 @@ TDriveComboBox::TDriveComboBox(TForm *owner, const ComponentProps &props)
 QWidget *TDriveComboBox::MakeWidget()
 {
     auto *combo = new DriveComboWidget(owner_->Handle(), this);
-    combo->setFont(toQFont(font_));
+    combo->setFont(windowFont());
     QObject::connect(combo, &QComboBox::activated, combo, [this](int line) { Pick(line); });
     return combo;
 }

@@ -3,6 +3,8 @@
 #include "toolkit/application.h"
 #include "toolkit/colors.h"
 #include "toolkit/desktop_hints.h"
+#include "toolkit/label.h"
+#include "toolkit/label_stand_in.h"
 #include "toolkit/text.h"
 
 #include <QApplication>
@@ -38,20 +40,26 @@ protected:
         }
         QPainter painter(this);
         painter.fillRect(event->rect(), toQColor(form_->Color()));
-        form_->PaintControls(painter, event->rect());
+        QRect area = event->rect();
+        if (form_->Zoom() != 1) {
+            painter.scale(form_->Zoom(), form_->Zoom());
+            painter.setRenderHint(QPainter::SmoothPixmapTransform); // the pictures
+            area = painter.transform().inverted().mapRect(area).adjusted(-1, -1, 1, 1);
+        }
+        form_->PaintControls(painter, area);
     }
     void mousePressEvent(QMouseEvent *event) override
     {
-        form_->MousePress(event->position().toPoint(), event->button() == Qt::LeftButton, false);
+        form_->MousePress(form_->DesignPoint(event->position()), event->button() == Qt::LeftButton, false);
     }
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
-        form_->MousePress(event->position().toPoint(), event->button() == Qt::LeftButton, true);
+        form_->MousePress(form_->DesignPoint(event->position()), event->button() == Qt::LeftButton, true);
     }
-    void mouseMoveEvent(QMouseEvent *event) override { form_->MouseMove(event->position().toPoint()); }
+    void mouseMoveEvent(QMouseEvent *event) override { form_->MouseMove(form_->DesignPoint(event->position())); }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        form_->MouseRelease(event->position().toPoint(), event->button() == Qt::LeftButton);
+        form_->MouseRelease(form_->DesignPoint(event->position()), event->button() == Qt::LeftButton);
     }
     bool focusNextPrevChild(bool next) override
     {
@@ -244,6 +252,9 @@ void TForm::placeOnFirstShow()
     if (borderStyle_ != bsNone)
         frame_ = DesktopHints::frameExtentsBeforeShowing(widget_.get())
                      .value_or(widget_->windowHandle()->frameMargins());
+    // Centred on the primary screen, so that is where it must fit.
+    fitToScreen(QGuiApplication::primaryScreen());
+    QObject::connect(widget_->windowHandle(), &QWindow::screenChanged, widget_.get(), [this] { followScreen(); });
     placeCentred();
     for (const std::unique_ptr<TControl> &control : controls_)
         fire([&control](TObject *) { control->FirstShown(); }, control.get());
@@ -253,8 +264,8 @@ void TForm::placeOnFirstShow()
 // client area under openbox (measured: 20 px too high with a caption).
 void TForm::placeCentred()
 {
-    const QPoint frameOrigin = centredOrigin(clientWidth_ + frame_.left() + frame_.right(),
-                                             clientHeight_ + frame_.top() + frame_.bottom());
+    const QPoint frameOrigin = centredOrigin(widget_->width() + frame_.left() + frame_.right(),
+                                             widget_->height() + frame_.top() + frame_.bottom());
     widget_->setGeometry(QRect(frameOrigin + QPoint(frame_.left(), frame_.top()), widget_->size()));
 }
 
@@ -287,6 +298,77 @@ QPoint TForm::centredOrigin(int width, int height) const
     const QRect area = screen->geometry();
     return area.topLeft()
         + QPoint(std::max(0, (area.width() - width) / 2), std::max(0, (area.height() - height) / 2));
+}
+
+QRect TForm::WindowRect(const TRect &design) const
+{
+    const QRect rect(design.Left, design.Top, design.Width, design.Height);
+    if (zoom_ == 1)
+        return rect;
+    return QRectF(rect.x() * zoom_, rect.y() * zoom_, rect.width() * zoom_, rect.height() * zoom_).toAlignedRect();
+}
+
+QPoint TForm::DesignPoint(const QPointF &window) const
+{
+    return (window / zoom_).toPoint();
+}
+
+// The largest zoom at which the window fits the screen's free area, in whole
+// quarters of a device pixel per design pixel, so that the pictures' lines
+// stay even.
+qreal TForm::zoomToFit(const QScreen *screen) const
+{
+    const QSize room = screen->availableGeometry().size();
+    if (clientWidth_ <= room.width() && clientHeight_ <= room.height())
+        return 1;
+    const qreal fits = std::min(qreal(room.width()) / clientWidth_, qreal(room.height()) / clientHeight_);
+    const qreal ratio = screen->devicePixelRatio();
+    const qreal devicePixels = std::floor(fits * ratio * 4) / 4;
+    return devicePixels > 0 ? devicePixels / ratio : fits;
+}
+
+// A framed window keeps the design's scale, which for the viewer is its
+// face's: narrower and lower than its design where its frame would reach
+// past the screen's free area.
+QSize TForm::cutToFit(const QScreen *screen) const
+{
+    const QSize room = screen->availableGeometry().size().shrunkBy(frame_);
+    return QSize(std::clamp(room.width(), 1, clientWidth_), std::clamp(room.height(), 1, clientHeight_));
+}
+
+void TForm::fitToScreen(const QScreen *screen)
+{
+    if (!screen)
+        return;
+    QSize size;
+    if (borderStyle_ == bsNone) {
+        zoom_ = zoomToFit(screen);
+        size = WindowRect({0, 0, clientWidth_, clientHeight_}).size();
+    } else {
+        size = cutToFit(screen);
+    }
+    widget_->setFixedSize(size);
+    for (const std::unique_ptr<TControl> &control : controls_) {
+        if (auto *windowed = dynamic_cast<TWinControl *>(control.get()))
+            windowed->FollowZoom();
+        else if (auto *label = dynamic_cast<TLabel *>(control.get()))
+            label->StandIn()->Follow();
+    }
+    widget_->update();
+}
+
+// A window moved to a screen of another ratio or size. Qt keeps its size in
+// the old screen's pixels (measured under X11: the window showed a quarter
+// of its picture on a screen of twice the ratio), so the size is asked for
+// again in the new screen's pixels, whether or not it changed in the
+// design's.
+void TForm::followScreen()
+{
+    QWindow *window = widget_->windowHandle();
+    if (!window)
+        return;
+    fitToScreen(window->screen());
+    window->resize(widget_->size());
 }
 
 void TForm::SetVisible(bool visible)

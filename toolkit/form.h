@@ -8,6 +8,10 @@
 #include <vector>
 
 class QPoint;
+class QPointF;
+class QRect;
+class QScreen;
+class QSize;
 class QWidget;
 class TGraphicControl;
 class TLabel;
@@ -55,6 +59,16 @@ public:
     // OnCloseRequest handler where it has one, Close() otherwise.
     void CloseRequest();
     void Repaint(); // the whole window, now
+
+    // A window is laid out in the design's pixels, which Qt scales by the
+    // screen's ratio. Where that would make a skinned window larger than its
+    // screen, the form scales it down by a zoom of its own, to the largest
+    // size that fits; elsewhere the zoom is 1. A framed window is cut to fit
+    // instead (its text box scrolls). Design rectangles and points to the
+    // window's pixels and back:
+    qreal Zoom() const { return zoom_; }
+    QRect WindowRect(const TRect &design) const;
+    QPoint DesignPoint(const QPointF &window) const;
 
     TNotifyEvent OnMouseMove; // the pointer over no control
     TNotifyEvent OnMouseDown;
@@ -112,6 +126,10 @@ private:
     void placeCentred();
     void recentreInRealFrame();
     QPoint centredOrigin(int width, int height) const;
+    void fitToScreen(const QScreen *screen);
+    qreal zoomToFit(const QScreen *screen) const;
+    QSize cutToFit(const QScreen *screen) const;
+    void followScreen();
     void fire(const TNotifyEvent &handler, TObject *sender);
     bool moveFocus(Qt::FocusReason reason);
     void activated();
@@ -127,6 +145,7 @@ private:
     TFormBorderStyle borderStyle_ = bsNone;
     int clientWidth_ = 0;
     int clientHeight_ = 0;
+    qreal zoom_ = 1;
     bool enabled_ = true;
     bool placed_ = false;
     bool keyboardUsed_ = false;

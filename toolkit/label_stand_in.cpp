@@ -54,8 +54,7 @@ QString LabelStandIn::Text() const
 
 void LabelStandIn::Follow()
 {
-    const TRect &bounds = label_->BoundsRect();
-    setGeometry(QRect(bounds.Left, bounds.Top, bounds.Width, bounds.Height)
+    setGeometry(label_->Owner()->WindowRect(label_->BoundsRect())
                     .marginsAdded(QMargins(MarkMargin, MarkMargin, MarkMargin, MarkMargin)));
     setFocusPolicy(IsLink() ? Qt::TabFocus : Qt::NoFocus);
     // A disabled widget leaves the focus chain, as a disabled link leaves
@@ -125,8 +124,8 @@ void LabelStandIn::paintEvent(QPaintEvent *)
 {
     if (!hasFocus() || !label_->Owner()->KeyboardUsed())
         return;
-    const TRect text = label_->TextRect();
-    QRect mark(text.Left - x() - 1, text.Top - y() - 1, text.Width + 2, text.Height + 2);
+    const QRect text = label_->Owner()->WindowRect(label_->TextRect());
+    QRect mark = text.translated(-pos()).adjusted(-1, -1, 1, 1);
     mark &= rect().adjusted(0, 0, -1, -1);
     QPainter painter(this);
     QPen pen(toQColor(label_->FontColor()));

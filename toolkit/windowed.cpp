@@ -23,7 +23,7 @@ TEdit::TEdit(TForm *owner, const ComponentProps &props)
 QWidget *TEdit::MakeWidget()
 {
     auto *edit = new QLineEdit(owner_->Handle());
-    edit->setFont(toQFont(font_));
+    edit->setFont(windowFont());
     edit->setText(toDisplay(text_));
     text_.clear();
     return edit;
@@ -56,12 +56,12 @@ TMemo::TMemo(TForm *owner, const ComponentProps &props)
 QWidget *TMemo::MakeWidget()
 {
     auto *editor = new QPlainTextEdit(owner_->Handle());
-    editor->setFont(toQFont(font_));
+    editor->setFont(windowFont());
     editor->setReadOnly(true);
     editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setHorizontalScrollBarPolicy(sidewaysBar());
     editor->setTabStopDistance(8 * QFontMetricsF(editor->font()).horizontalAdvance(u' '));
     QPalette palette = editor->palette();
     palette.setColor(QPalette::Text, toQColor(font_.Color));
@@ -74,6 +74,19 @@ QWidget *TMemo::MakeWidget()
 QPlainTextEdit *TMemo::Editor() const
 {
     return static_cast<QPlainTextEdit *>(Widget());
+}
+
+void TMemo::FollowZoom()
+{
+    TWinControl::FollowZoom();
+    if (HasWidget())
+        Editor()->setHorizontalScrollBarPolicy(sidewaysBar());
+}
+
+Qt::ScrollBarPolicy TMemo::sidewaysBar() const
+{
+    const bool cut = windowGeometry().width() < owner_->WindowRect(BoundsRect()).width();
+    return cut ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
 }
 
 void TMemo::Clear()

@@ -2,6 +2,7 @@
 
 #include "toolkit/control.h"
 
+#include <Qt>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,16 @@ public:
     void AddLines(const std::vector<std::string> &lines);
     QString DisplayedText() const;
     QPlainTextEdit *Editor() const;
+    // Cut narrower than its lines by a window cut to fit its screen, it
+    // scrolls sideways by a bar as well as with the caret.
+    void FollowZoom() override;
 
 private:
     // Its editor loads fonts as it is made: it is made when its form first
     // shows or when it is used.
     QWidget *MakeWidget() override;
     void appendText(const QString &text);
+    Qt::ScrollBarPolicy sidewaysBar() const;
     QChar *appendLine(QChar *out, const std::string &line) const;
 };
 
