@@ -3,10 +3,12 @@
 #include "toolkit/application.h"
 #include "toolkit/colors.h"
 #include "toolkit/form.h"
+#include "toolkit/image.h"
 #include "toolkit/text.h"
 
 #include <QFont>
 #include <QPalette>
+#include <QRect>
 #include <QWidget>
 #include <algorithm>
 
@@ -20,6 +22,11 @@ QWidget *placeHolder(QWidget *form)
     slot->hide();
     slot->setFocusPolicy(Qt::TabFocus); // else Qt places nothing after it in the focus chain
     return slot;
+}
+
+QRect toQRect(const TRect &rect)
+{
+    return {rect.Left, rect.Top, rect.Width, rect.Height};
 }
 
 } // namespace
@@ -56,6 +63,29 @@ void TGraphicControl::RepaintAtDisplayRate()
 {
     if (owner_->Handle()->isVisible() && Application->Frames().TakeFrame(2))
         owner_->Handle()->repaint(owner_->WindowRect(bounds_));
+}
+
+bool TGraphicControl::HotAt(int x, int y) const
+{
+    return bounds_.contains(x, y) || drawnPlate().contains(x, y);
+}
+
+void TGraphicControl::SetPlate(const TImage *picture, const TRect &plate)
+{
+    platePicture_ = picture;
+    plate_ = plate;
+}
+
+// Only what the picture shows of its plate: a picture larger than its
+// control is cut at the control's edges, and no picture draws no plate.
+TRect TGraphicControl::drawnPlate() const
+{
+    if (!platePicture_ || !platePicture_->Visible() || platePicture_->Picture().isNull())
+        return {};
+    const QRect picture = toQRect(platePicture_->PictureRect());
+    const QRect drawn = toQRect(plate_).translated(picture.topLeft()) & picture
+        & toQRect(platePicture_->BoundsRect());
+    return {drawn.x(), drawn.y(), drawn.width(), drawn.height()};
 }
 
 void TGraphicControl::SetVisible(bool visible)

@@ -10,6 +10,7 @@ class QPainter;
 class QRect;
 class QWidget;
 class TForm;
+class TImage;
 
 // What a window design says of one component; each kind reads what it needs.
 struct ComponentProps {
@@ -91,8 +92,26 @@ public:
     // still shows its changes, at half the display rate.
     void RepaintAtDisplayRate();
 
+    // Where the control takes the mouse, in the form's coordinates: its
+    // box, and the plate it stands on where it has one.
+    bool HotAt(int x, int y) const;
+    // A part of a picture drawn as this control's button, in the picture's
+    // design pixels: the control takes the mouse over it as over its box.
+    // The plate follows the picture, found where the picture is drawn when
+    // the mouse first reaches the window: a window that stays hidden never
+    // decodes its picture for it.
+    void SetPlate(const TImage *picture, const TRect &plate);
+
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
+
+private:
+    // The plate where the picture draws it now, in the form's coordinates;
+    // empty without one.
+    TRect drawnPlate() const;
+
+    const TImage *platePicture_ = nullptr;
+    TRect plate_;
 };
 
 // A control that is a real child widget of its form; it lies above every

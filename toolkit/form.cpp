@@ -534,7 +534,7 @@ TGraphicControl *TForm::ControlAt(const QPoint &pos) const
 {
     for (auto it = graphics_.rbegin(); it != graphics_.rend(); ++it) {
         TGraphicControl *control = *it;
-        if (control->Visible() && control->Enabled() && control->BoundsRect().contains(pos.x(), pos.y()))
+        if (control->Visible() && control->Enabled() && control->HotAt(pos.x(), pos.y()))
             return control;
     }
     return nullptr;
@@ -580,7 +580,7 @@ void TForm::MouseRelease(const QPoint &pos, bool leftButton)
         return;
     TGraphicControl *released = capture_;
     const bool clicked = clickArmed_ == released && released->Visible() && released->Enabled()
-        && released->BoundsRect().contains(pos.x(), pos.y());
+        && released->HotAt(pos.x(), pos.y());
     capture_ = clickArmed_ = nullptr;
     if (clicked)
         fire(released->OnClick, released);

@@ -75,9 +75,10 @@ public:
     TNotifyEvent OnCloseRequest;
 
     // The form's side of mouse handling, fed by its widget: the topmost
-    // visible, enabled graphic control under the pointer gets a move or press,
-    // a left press captures the mouse for it until the release, and a click is
-    // a left release inside it after a left press on it.
+    // visible, enabled graphic control under the pointer (over its box or its
+    // plate, TGraphicControl::HotAt) gets a move or press, a left press
+    // captures the mouse for it until the release, and a click is a left
+    // release over it after a left press on it.
     void MousePress(const QPoint &pos, bool leftButton, bool secondOfDoubleClick);
     void MouseMove(const QPoint &pos);
     void MouseRelease(const QPoint &pos, bool leftButton);

@@ -4,7 +4,9 @@
 # region with sharp edges of each window equals the 2x picture's and differs
 # from the design-size picture's scaled up. At 1, 1.25, 1.5 and 2 the links
 # still answer where they are drawn: Install opens the folder chooser, cancel
-# closes it, Quit opens the credits and "Yep..." ends the program.
+# closes it, Quit opens the credits and "Yep..." ends the program; Install
+# and cancel also near a corner of the button plate under them, away from
+# their text.
 source "$(dirname "$0")/lib.sh"
 desktop_need convert compare identify
 PICTURES=$DESKTOP_BUILD/assets/pictures
@@ -28,6 +30,25 @@ click_at_scale() { # FACTOR WINDOW LINK
   read -r x y <<<"$(at_scale "$1" "$3")"
   desktop_click "$2" "$x" "$y"
 }
+
+# Sets VAR to a point 3 px inside a corner of a plate, "X Y" in design
+# coordinates: where a user presses a button away from its text. Fails where
+# the point is on the link's own box, which would answer without its plate.
+plate_corner() { # VAR "LEFT TOP WIDTH HEIGHT" top-left|bottom-right "LINK BOX"
+  local left top width height x y
+  read -r left top width height <<<"$2"
+  case $3 in
+    top-left) x=$((left + 3)) y=$((top + 3)) ;;
+    bottom-right) x=$((left + width - 4)) y=$((top + height - 4)) ;;
+  esac
+  read -r left top width height <<<"$4"
+  if ((x >= left && x < left + width && y >= top && y < top + height)); then
+    desktop_fail "the plate's $3 corner $x,$y lies on its link's box $4"
+  fi
+  printf -v "$1" '%d %d' "$x" "$y"
+}
+plate_corner INSTALL_PLATE_CORNER "$LINK_PLATE_Form1_Label4" bottom-right "$LINK_BOX_Form1_Label4"
+plate_corner CANCEL_PLATE_CORNER "$LINK_PLATE_Form2_Label2" top-left "$LINK_BOX_Form2_Label2"
 
 start_at_scale() { # FACTOR
   QT_SCALE_FACTOR=$1 desktop_start_installer "$RELEASE"
@@ -135,6 +156,11 @@ for factor in 1 1.25 1.5 2; do
   click_at_scale "$factor" "$chooser" "$LINK_CHOOSER_CANCEL"
   desktop_window_gone "$CHOOSER_TITLE"
   echo "ok: cancel at $factor closes it"
+  click_at_scale "$factor" "$MAIN" "$INSTALL_PLATE_CORNER"
+  chooser=$(desktop_window "$CHOOSER_TITLE")
+  click_at_scale "$factor" "$chooser" "$CANCEL_PLATE_CORNER"
+  desktop_window_gone "$CHOOSER_TITLE"
+  echo "ok: Install and cancel at $factor answer near their plates' corners"
   click_at_scale "$factor" "$MAIN" "$LINK_QUIT"
   credits=$(desktop_window "$CREDITS_TITLE")
   click_at_scale "$factor" "$credits" "$LINK_YEP"

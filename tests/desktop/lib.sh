@@ -504,8 +504,9 @@ PROGRESS_TITLE='^Ready\.\.\.$'
 VIEWER_TITLE='^Showing '
 CREDITS_TITLE='^Form6$'
 # The links' centres in client coordinates, "X Y", and their boxes, "X Y
-# WIDTH HEIGHT" (LINK_BOX_...), as the windows' designs lay them out: the
-# build writes them (tests/support/link_places.cpp).
+# WIDTH HEIGHT" (LINK_BOX_...), as the windows' designs lay them out, and the
+# button plates under them, where the pictures draw them (LINK_PLATE_..., the
+# same form): the build writes them (tests/support/link_places.cpp).
 DESKTOP_LINK_PLACES=$DESKTOP_BUILD/tests/support/link_places.sh
 [ -r "$DESKTOP_LINK_PLACES" ] || { echo "FAIL: no $DESKTOP_LINK_PLACES: build the project first" >&2; exit 1; }
 # shellcheck source=/dev/null

@@ -1,14 +1,19 @@
-// Writes the centres and the boxes of the program's links, in their windows'
-// client coordinates, as shell assignments for the desktop tests:
+// Writes the centres and the boxes of the program's links, and the button
+// plates they stand on, in their windows' client coordinates, as shell
+// assignments for the desktop tests:
 //   LINK_Form1_Label4="65 258"
-//   LINK_BOX_Form1_Label4="30 250 70 16"   (left, top, width, height)
+//   LINK_BOX_Form1_Label4="30 250 70 16"     (left, top, width, height)
+//   LINK_PLATE_Form1_Label4="13 245 102 26"  (left, top, width, height)
 // The places come from the windows' designs, laid out with the program's
-// fonts as at start-up, so the tests click where the program puts them.
+// fonts as at start-up, and the plates from where the windows draw their
+// pictures, so the tests click where the program puts them.
 //   link_places OUTPUT_FILE
 #include "app/startup.h"
 #include "app/window_set.h"
 #include "assets/link_plates.h"
 #include "tests/support/window_links.h"
+#include "toolkit/form.h"
+#include "toolkit/image.h"
 #include "toolkit/label.h"
 
 #include <QFile>
@@ -32,7 +37,8 @@ QByteArray assignments()
     QByteArray text;
     for (const LinkPlate &row : LinkPlates) {
         const TLabel *link = linkNamed(row.form, row.link);
-        if (!link)
+        const auto *picture = dynamic_cast<const TImage *>(formNamed(row.form)->FindComponent("Image1"));
+        if (!link || !picture)
             return {};
         const QString name = QStringLiteral("%1_%2").arg(QLatin1String(row.form), QLatin1String(row.link));
         text += QStringLiteral("LINK_%1=\"%2 %3\"\n")
@@ -46,6 +52,14 @@ QByteArray assignments()
                     .arg(link->Top())
                     .arg(link->Width())
                     .arg(link->Height())
+                    .toLatin1();
+        const TRect drawn = picture->PictureRect();
+        text += QStringLiteral("LINK_PLATE_%1=\"%2 %3 %4 %5\"\n")
+                    .arg(name)
+                    .arg(drawn.Left + row.plate.x())
+                    .arg(drawn.Top + row.plate.y())
+                    .arg(row.plate.width())
+                    .arg(row.plate.height())
                     .toLatin1();
     }
     return text;
@@ -73,7 +87,7 @@ int main(int argc, char *argv[])
     const QByteArray text = assignments();
     DestroyWindowSet();
     if (text.isEmpty()) {
-        std::fprintf(stderr, "link_places: a link of the plates' table is not in its window's design\n");
+        std::fprintf(stderr, "link_places: a link of the plates' table or its picture is not in its window's design\n");
         return 1;
     }
     QFile file(output);

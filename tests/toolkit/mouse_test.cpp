@@ -6,8 +6,9 @@
 #include <QWindow>
 
 // Mouse events go to the topmost visible, enabled graphic control under the
-// pointer; a left press captures the mouse; a click is a left release inside
-// after a left press on the same control.
+// pointer, over its box or the plate of a picture it stands on; a left press
+// captures the mouse; a click is a left release inside after a left press on
+// the same control.
 class MouseTest : public QObject {
     Q_OBJECT
 
@@ -22,6 +23,9 @@ class MouseTest : public QObject {
         if (place == "two") return {80, 20};     // Label2 only
         if (place == "picture") return {150, 50};
         if (place == "bare") return {150, 110};  // the form, below the picture
+        if (place == "plate") return {20, 60};   // Label1's plate, when it has one
+        if (place == "beside") return {95, 60};  // the picture, right of the plate
+        if (place == "cut") return {20, 105};    // the plate's part beyond the picture's control
         return {400, 400};                       // "outside" the window
     }
 
@@ -29,6 +33,14 @@ class MouseTest : public QObject {
     void steps(const QString &script)
     {
         play(form, script, [this](const QString &place) { return at(place); });
+    }
+
+    // Label1 stands on a plate of the picture that runs from its text down
+    // past the bottom of the picture's control, partly under Label2.
+    void standLabel1OnAPlate()
+    {
+        const TRect drawn = form->Image1->PictureRect();
+        form->Label1->SetPlate(form->Image1, {10 - drawn.Left, 20 - drawn.Top, 80, 90});
     }
 
 private slots:
@@ -117,6 +129,63 @@ private slots:
         form->SetEnabled(true);
         steps("move:one press:one release:one");
         QCOMPARE(form->log, (QStringList{"Label1.move", "Label1.down", "Label1.click"}));
+    }
+
+    void aPlateAnswersForItsControl_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("hover") << "move:plate" << QStringList{"Label1.move"};
+        QTest::newRow("click")
+            << "move:plate press:plate release:plate" << QStringList{"Label1.move", "Label1.down", "Label1.click"};
+        QTest::newRow("right press")
+            << "move:plate rpress:plate rrelease:plate" << QStringList{"Label1.move", "Label1.down"};
+        QTest::newRow("pressed on the plate, released on the text")
+            << "move:plate press:plate move:one release:one"
+            << QStringList{"Label1.move", "Label1.down", "Label1.move", "Label1.click"};
+        QTest::newRow("pressed on the text, released on the plate")
+            << "move:one press:one move:plate release:plate"
+            << QStringList{"Label1.move", "Label1.down", "Label1.move", "Label1.click"};
+        QTest::newRow("released beside the plate is no click")
+            << "move:plate press:plate move:beside release:beside"
+            << QStringList{"Label1.move", "Label1.down", "Label1.move"};
+        QTest::newRow("beside the plate is the picture") << "move:beside" << QStringList{"Image1.move"};
+        QTest::newRow("a control over the plate keeps its place")
+            << "move:two press:two release:two" << QStringList{"Label2.move", "Label2.down", "Label2.click"};
+        QTest::newRow("no plate where the picture is cut off") << "move:cut press:cut release:cut" << QStringList{};
+    }
+
+    void aPlateAnswersForItsControl()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, expected);
+        standLabel1OnAPlate();
+        steps(script);
+        QCOMPARE(form->log, expected);
+    }
+
+    void aPlateAnswersOnlyWhereItsControlWould_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("control hidden") << "hide control" << QStringList{"Image1.move"};
+        QTest::newRow("control disabled") << "disable control" << QStringList{"Image1.move"};
+        QTest::newRow("picture hidden: no plate drawn") << "hide picture" << QStringList{};
+    }
+
+    void aPlateAnswersOnlyWhereItsControlWould()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        standLabel1OnAPlate();
+        if (change == "hide control")
+            form->Label1->SetVisible(false);
+        else if (change == "disable control")
+            form->Label1->SetEnabled(false);
+        else
+            form->Image1->SetVisible(false);
+        steps("move:plate press:plate release:plate");
+        QCOMPARE(form->log, expected);
     }
 
     void anExceptionIsReportedAndTheLoopGoesOn_data()

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 // A small form whose handlers write what reached them into a log: a picture
-// under two overlapping labels.
+// (larger than its control, centred in it) under two overlapping labels.
 class ProbeForm : public TForm {
 public:
     TImage *Image1 = nullptr;
@@ -32,7 +32,7 @@ public:
     {
         static const ComponentRow<ProbeForm> rows[] = {
             {.field = &ProbeForm::Image1, .name = "Image1", .bounds = {0, 0, 200, 100},
-             .onMouseMove = &ProbeForm::Image1MouseMove},
+             .caption = ":/assets/small.png", .center = true, .onMouseMove = &ProbeForm::Image1MouseMove},
             {.field = &ProbeForm::Label1, .name = "Label1", .bounds = {10, 10, 50, 20}, .caption = "one",
              .onClick = &ProbeForm::Label1Click, .onMouseDown = &ProbeForm::Label1MouseDown,
              .onMouseMove = &ProbeForm::Label1MouseMove},
