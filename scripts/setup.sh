@@ -14,7 +14,7 @@ accessibility=(at-spi2-core python3-pyatspi)
 packages=(libunrar-dev unrar rar qt6-base-dev libgl-dev xvfb xdotool x11-apps
           imagemagick fonts-liberation fonts-terminus-otb cmake ninja-build g++
           libfreetype-dev libfontconfig-dev patchelf openbox zstd libxcb1-dev
-          x11-utils wmctrl debootstrap clang libclang-rt-14-dev "${window_managers[@]}"
+          x11-utils x11-xserver-utils wmctrl debootstrap clang libclang-rt-14-dev "${window_managers[@]}"
           "${accessibility[@]}")
 
 # One query for them all: the release and test scripts run this often.
