@@ -117,12 +117,14 @@ check_no_display() { # ROW NOTIFIED(yes|no) PIECE... -- SETTING...
   desktop_wait_exit 20
   [ "$EXIT_CODE" -lt 128 ] || desktop_fail "$row: the installer died of signal $((EXIT_CODE - 128))"
   [ "$EXIT_CODE" -eq "$NO_DISPLAY_STATUS" ] || desktop_fail "$row: exit status $EXIT_CODE, not $NO_DISPLAY_STATUS"
-  grep -qF "$SUMMARY" "$DESKTOP_WORK/installer.log" || desktop_fail "$row: no \"$SUMMARY\" on standard error"
+  [ "$(head -n 1 "$DESKTOP_WORK/installer.log")" = "$SUMMARY." ] \
+    || desktop_fail "$row: standard error does not begin with \"$SUMMARY.\""
   for piece in "${pieces[@]}"; do
     grep -qF -- "$piece" "$DESKTOP_WORK/installer.log" || desktop_fail "$row: standard error does not say \"$piece\""
   done
-  ! grep -qiE 'could not connect to display|Reinstalling|abort' "$DESKTOP_WORK/installer.log" \
-    || desktop_fail "$row: Qt's own failure on standard error"
+  # The summary and the body, a line each, and nothing from Qt or libraries.
+  [ -z "$(tail -n +3 "$DESKTOP_WORK/installer.log")" ] \
+    || desktop_fail "$row: more than the message on standard error: $(tail -n +3 "$DESKTOP_WORK/installer.log")"
   [ -z "$(find "$RELEASE" -maxdepth 1 -name 'core*' -print -quit)" ] \
     || desktop_fail "$row: a core file in the release folder"
   echo "ok: $row: exit status $EXIT_CODE, the words on standard error, no core file"
