@@ -18,7 +18,33 @@ std::string programPath()
     return path;
 }
 
+// The folder of what a release carries, beside the program; empty when the
+// program's path cannot be read.
+std::string carriedFolder()
+{
+    const std::string program = programPath();
+    const auto slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return program.substr(0, slash) + "/.installer/";
+}
+
+std::string carriedPlatformPlugin(const std::string &carried)
+{
+    return carried + "plugins/platforms/libqxcb.so";
+}
+
+bool carriesPlatformPlugin(const std::string &carried)
+{
+    return !carried.empty() && ::access(carriedPlatformPlugin(carried).c_str(), F_OK) == 0;
+}
+
 } // namespace
+
+bool runsFromRelease()
+{
+    return carriesPlatformPlugin(carriedFolder());
+}
 
 // Qt finds its plugins by paths it holds as text, decoded from the file
 // system's bytes, and it loads a plugin by the path with links resolved. A
@@ -29,14 +55,10 @@ std::string programPath()
 // in, which Qt finds wherever the release lies.
 void useCarriedPlugins()
 {
-    const std::string program = programPath();
-    const auto slash = program.rfind('/');
-    if (slash == std::string::npos)
-        return;
-    const std::string carried = program.substr(0, slash) + "/.installer/";
-    const std::string xcb = carried + "plugins/platforms/libqxcb.so";
-    if (::access(xcb.c_str(), F_OK) != 0)
+    const std::string carried = carriedFolder();
+    if (!carriesPlatformPlugin(carried))
         return; // not a release: Qt's own places
+    const std::string xcb = carriedPlatformPlugin(carried);
     // The plugin has no search path of its own (release/CMakeLists.txt): the
     // one library it needs that the program does not is loaded first, and
     // both stay loaded for the life of the program, as Qt keeps its plugins.

@@ -10,12 +10,15 @@ window_managers=(xfwm4 metacity kwin-x11 kwin-style-breeze dbus-daemon)
 # The accessibility bus and registry a screen reader reads the windows
 # through, and the Python client the desktop tests read and press them with.
 accessibility=(at-spi2-core python3-pyatspi)
+# The desktop notification the program sends where it finds no display
+# (libdbus's headers), and the test's notification server that never answers.
+notifications=(libdbus-1-dev python3-dbus)
 
 packages=(libunrar-dev unrar rar qt6-base-dev libgl-dev xvfb xdotool x11-apps
           imagemagick fonts-liberation fonts-terminus-otb cmake ninja-build g++
           libfreetype-dev libfontconfig-dev patchelf openbox zstd libxcb1-dev
           x11-utils x11-xserver-utils wmctrl debootstrap clang libclang-rt-14-dev "${window_managers[@]}"
-          "${accessibility[@]}")
+          "${accessibility[@]}" "${notifications[@]}")
 
 # One query for them all: the release and test scripts run this often.
 # shellcheck disable=SC2016 # dpkg-query's own fields
