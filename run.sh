@@ -12,9 +12,18 @@ root=$(pwd)
 demo=${1:-build/demo}
 
 ./scripts/setup.sh
+# Only what this command runs: the released program and the release maker's
+# check (scripts/make_release.sh), and without a display the links' places
+# the walk clicks at (tests/desktop/lib.sh). The tests and the fuzz harnesses
+# build in ./test.sh.
+targets=(installer_release release_check)
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  targets+=(desktop_link_places)
+fi
 # One build at a time in build/ (scripts/make_release.sh takes the same lock).
 mkdir -p build
-flock build/.build.lock bash -c 'cmake -S . -B build -G Ninja >/dev/null && cmake --build build'
+flock build/.build.lock bash -c 'cmake -S . -B build -G Ninja >/dev/null && cmake --build build --target "$@"' \
+  build "${targets[@]}"
 ./scripts/make_demo.sh "$demo" >/dev/null
 demo=$(cd "$demo" && pwd)
 # The demo's files are checked and stay where they are; the program joins them.

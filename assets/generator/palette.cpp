@@ -95,6 +95,10 @@ std::vector<Colour> histogram(const QImage &picture)
     colours.reserve(counts.size());
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         colours.push_back({it.key(), it.value()});
+    // A QHash's order follows a seed Qt picks at random for each process, and
+    // the median cut's ties follow the list's order: sorted, the same picture
+    // gets the same table in every build.
+    std::sort(colours.begin(), colours.end(), [](const Colour &a, const Colour &b) { return a.rgb < b.rgb; });
     return colours;
 }
 
