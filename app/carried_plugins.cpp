@@ -19,14 +19,16 @@ std::string programPath()
 }
 
 // The folder of what a release carries, beside the program; empty when the
-// program's path cannot be read.
-std::string carriedFolder()
+// program's path cannot be read. Read once: the display check and the
+// plugins' loading both ask at start-up.
+const std::string &carriedFolder()
 {
-    const std::string program = programPath();
-    const auto slash = program.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    return program.substr(0, slash) + "/.installer/";
+    static const std::string folder = [] {
+        const std::string program = programPath();
+        const auto slash = program.rfind('/');
+        return slash == std::string::npos ? std::string() : program.substr(0, slash) + "/.installer/";
+    }();
+    return folder;
 }
 
 std::string carriedPlatformPlugin(const std::string &carried)
@@ -55,7 +57,7 @@ bool runsFromRelease()
 // in, which Qt finds wherever the release lies.
 void useCarriedPlugins()
 {
-    const std::string carried = carriedFolder();
+    const std::string &carried = carriedFolder();
     if (!carriesPlatformPlugin(carried))
         return; // not a release: Qt's own places
     const std::string xcb = carriedPlatformPlugin(carried);

@@ -300,12 +300,20 @@ QPoint TForm::centredOrigin(int width, int height) const
         + QPoint(std::max(0, (area.width() - width) / 2), std::max(0, (area.height() - height) / 2));
 }
 
+namespace {
+
+QRect zoomed(const QRect &rect, qreal zoom)
+{
+    if (zoom == 1)
+        return rect;
+    return QRectF(rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom).toAlignedRect();
+}
+
+} // namespace
+
 QRect TForm::WindowRect(const TRect &design) const
 {
-    const QRect rect(design.Left, design.Top, design.Width, design.Height);
-    if (zoom_ == 1)
-        return rect;
-    return QRectF(rect.x() * zoom_, rect.y() * zoom_, rect.width() * zoom_, rect.height() * zoom_).toAlignedRect();
+    return zoomed(QRect(design.Left, design.Top, design.Width, design.Height), zoom_);
 }
 
 QPoint TForm::DesignPoint(const QPointF &window) const
@@ -340,13 +348,12 @@ void TForm::fitToScreen(const QScreen *screen)
 {
     if (!screen)
         return;
-    QSize size;
-    if (borderStyle_ == bsNone) {
-        zoom_ = zoomToFit(screen);
-        size = WindowRect({0, 0, clientWidth_, clientHeight_}).size();
-    } else {
-        size = cutToFit(screen);
-    }
+    const qreal zoom = borderStyle_ == bsNone ? zoomToFit(screen) : 1;
+    const QSize size = borderStyle_ == bsNone ? zoomed(QRect(0, 0, clientWidth_, clientHeight_), zoom).size()
+                                              : cutToFit(screen);
+    if (zoom == zoom_ && size == widget_->size())
+        return; // the design's size where it fits, as most windows are shown
+    zoom_ = zoom;
     widget_->setFixedSize(size);
     for (const std::unique_ptr<TControl> &control : controls_) {
         if (auto *windowed = dynamic_cast<TWinControl *>(control.get()))
