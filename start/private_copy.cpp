@@ -235,22 +235,37 @@ void removeStaleCopiesIn(const std::string &place)
     ::close(placeFolder);
 }
 
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string runtimeFolder()
+{
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime == '/' ? withoutTrailingSlashes(runtime) : std::string();
+}
+
+std::string cacheFolder()
+{
+    if (const char *cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
+        return withoutTrailingSlashes(cache);
+    if (const char *home = std::getenv("HOME"); home && *home == '/')
+        return withoutTrailingSlashes(home) + "/.cache";
+    return {};
+}
+
 } // namespace
 
 std::vector<std::string> privateCopyPlaces()
 {
     std::vector<std::string> places;
-    const auto add = [&places](std::string place) {
-        while (place.size() > 1 && place.back() == '/')
-            place.pop_back();
-        places.push_back(place);
-    };
-    if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
-        add(runtime);
-    if (const char *cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
-        add(cache);
-    else if (const char *home = std::getenv("HOME"); home && *home == '/')
-        add(std::string(home) + "/.cache");
+    if (std::string runtime = runtimeFolder(); !runtime.empty())
+        places.push_back(runtime);
+    if (std::string cache = cacheFolder(); !cache.empty())
+        places.push_back(cache);
     return places;
 }
 
@@ -280,8 +295,10 @@ std::optional<std::string> makePrivateCopy(const std::string &carriedFolder)
 {
     const std::uint64_t bytes = bytesToCopy(carriedFolder);
     for (const std::string &place : privateCopyPlaces()) {
-        // The cache folder may not be there yet; it is the user's to make.
-        ::mkdir(place.c_str(), 0700);
+        // The cache folder may not be there yet, and is the user's to make;
+        // the runtime folder is the session's.
+        if (place == cacheFolder())
+            ::mkdir(place.c_str(), 0700);
         if (!isPrivatePlace(place, bytes))
             continue;
         if (std::optional<std::string> program = copyInto(place, carriedFolder))

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -13,9 +12,9 @@ constexpr std::size_t ReadBytes = 4 << 20;
 // Above this, a file is mostly data the start never touches.
 constexpr off_t LargestReadAhead = 16 << 20;
 
-void readWhole(int folder, const std::string &name, std::vector<char> &buffer)
+void readWhole(int folder, const char *name, std::vector<char> &buffer)
 {
-    const int file = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int file = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0)
         return;
     struct stat info;
@@ -30,17 +29,13 @@ void readWhole(int folder, const std::string &name, std::vector<char> &buffer)
 // Each file once, by its own name: the links among them name the same files.
 void readFolder(const std::string &folder, std::vector<char> &buffer)
 {
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
+    DIR *directory = ::opendir(folder.c_str());
+    if (!directory)
         return;
-    DIR *directory = ::fdopendir(::dup(descriptor));
-    if (directory) {
-        while (const dirent *entry = ::readdir(directory))
-            if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN)
-                readWhole(descriptor, entry->d_name, buffer);
-        ::closedir(directory);
-    }
-    ::close(descriptor);
+    while (const dirent *entry = ::readdir(directory))
+        if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN)
+            readWhole(::dirfd(directory), entry->d_name, buffer);
+    ::closedir(directory);
 }
 
 } // namespace
