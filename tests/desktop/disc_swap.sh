@@ -236,6 +236,7 @@ cwd_is() { # PATH
 # With the folder list focused: opens "/" and then each folder down to PATH.
 keys_open_folder() { # PATH
   local path="" name
+  local -a names
   xdotool key Home Return
   desktop_wait_until 5 "Enter on the list's first line did not open /" cwd_is /
   IFS=/ read -r -a names <<<"${1#/}"
