@@ -137,7 +137,7 @@ holders_of() { # PLACE
     echo "its descriptors:"
     ls -l "/proc/$INSTALLER_PID/fd/" 2>&1 || true
     echo "the files it maps from $1:"
-    mapped_files | grep -F "$1/" || true
+    mapped_with "$1/" || true
   fi
 }
 
@@ -169,6 +169,14 @@ empty_drive() {
 mapped_files() {
   awk '$6 ~ /^\// { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' "/proc/$INSTALLER_PID/maps" | sort -u
 }
+# Those of them whose paths hold TEXT. The list is read whole first: grep -q
+# stopping at the first match would end the pipe's writer early, a failure
+# under pipefail.
+mapped_with() { # TEXT
+  local mapped
+  mapped=$(mapped_files)
+  grep -F -- "$1" <<<"$mapped"
+}
 
 # The copy folders in a place.
 copies_in() { # PLACE
@@ -184,13 +192,12 @@ runs_from_copy_in() { # PLACE DISC
   [[ $exe == "$1"/installer-copy.??????/* ]] || { echo "the installer runs from $exe, not from a copy in $1" >&2; return 1; }
   COPY=${exe#"$1"/}
   COPY=$1/${COPY%%/*}
-  if mapped_files | grep -qF "$2/"; then
-    echo "maps on the disc $2:" >&2
-    mapped_files | grep -F "$2/" >&2
+  if mapped_with "$2/" >/dev/null; then
+    echo "maps on the disc $2: $(mapped_with "$2/" | tr '\n' ' ')" >&2
     return 1
   fi
   # Its libraries came with it: the copy holds more than the program.
-  [ "$(mapped_files | grep -cF "$COPY/")" -ge 2 ] \
+  [ "$(mapped_with "$COPY/" | wc -l)" -ge 2 ] \
     || { echo "only the program is mapped from the copy: $(mapped_files | tr '\n' ' ')" >&2; return 1; }
   [ "$(readlink "/proc/$INSTALLER_PID/cwd")" = "$2" ] \
     || { echo "the installer's cwd is $(readlink "/proc/$INSTALLER_PID/cwd"), not $2" >&2; return 1; }
@@ -200,16 +207,16 @@ runs_from_copy_in() { # PLACE DISC
 # as removed.
 COPY=""
 copy_removed() {
-  [ -n "$COPY" ] && [ ! -e "$COPY" ] && ! mapped_files | grep -F "$COPY/" | grep -vq ' (deleted)$'
+  [ -n "$COPY" ] && [ ! -e "$COPY" ] && ! mapped_with "$COPY/" | grep -v ' (deleted)$' >/dev/null
 }
 
 # The program runs from the disc itself, as released: .installer/ there.
 runs_in_place_from() { # DISC
   [ "$(readlink "/proc/$INSTALLER_PID/exe")" = "$1/.installer/installer" ] \
     || { echo "the installer runs from $(readlink "/proc/$INSTALLER_PID/exe"), not from $1/.installer" >&2; return 1; }
-  mapped_files | grep -qF "$1/.installer/lib/" \
+  mapped_with "$1/.installer/lib/" >/dev/null \
     || { echo "no library mapped from $1/.installer/lib: $(mapped_files | tr '\n' ' ')" >&2; return 1; }
-  ! mapped_files | grep -q 'installer-copy\.'
+  ! mapped_with /installer-copy. >/dev/null
 }
 
 # ---- Keys ---------------------------------------------------------------------
@@ -406,7 +413,7 @@ runtime folder on a full tmpfs|DISCSWAP1|full|private|nothing|cache
 runtime folder read-only|DISCSWAP1|read_only|private|nothing|cache
 runtime folder mounted noexec|DISCSWAP1|noexec|private|nothing|cache
 runtime folder noexec, cache folder read-only: in place|DISCSWAP1|noexec|read_only|nothing|disc
-no runtime folder, XDG_CACHE_HOME unset: ~/.cache|DISCSWAP1|missing|unset|nothing|home
+runtime folder read-only, XDG_CACHE_HOME unset: ~/.cache|DISCSWAP1|read_only|unset|nothing|home
 an older copy folder that no one holds is removed|DISCSWAP1|private|private|stale|runtime
 a copy folder a running installer holds is left alone|DISCSWAP1|private|private|live|runtime
 EOF
