@@ -119,11 +119,16 @@ place_of() { # LABEL
 
 # Mounts the image of the disc labelled LABEL read-only at PLACE (made,
 # root's with mode 755, when it is not there); skips the test where loop
-# mounts cannot be made.
+# mounts cannot be made at all, fails it where one made before is not.
+MOUNTED_ONCE=false
 put_in() { # LABEL PLACE
   local output
   [ -d "$2" ] || mkdir -m 755 "$2"
-  output=$(mount -o ro,loop -t ext4 "$images/$1.img" "$2" 2>&1) || desktop_skip "no loop mount here: $output"
+  if ! output=$(mount -o ro,loop -t ext4 "$images/$1.img" "$2" 2>&1); then
+    $MOUNTED_ONCE || desktop_skip "no loop mount here: $output"
+    desktop_fail "disc $1 cannot be put in at $2: $output"
+  fi
+  MOUNTED_ONCE=true
   [ "$(stat -c %u:%a "$2")" = 0:755 ] || desktop_fail "the disc's top is $(stat -c %u:%a "$2"), not root's with mode 755"
 }
 
@@ -280,6 +285,10 @@ keys_quit() {
   echo "ok: the program ended with exit code 0"
 }
 
+run_ended_or_asks() {
+  no_visible_window "$PROGRESS_TITLE" || visible_window '^Request$'
+}
+
 # A disk prompt other than WINDOW is up, with the keyboard.
 prompt_other_than() { # WINDOW
   window_has_keyboard '^Request$' && [ "$WINDOW" != "$1" ] && PROMPT=$WINDOW
@@ -315,7 +324,8 @@ swap() {
   put_in DISCSWAP3 "$(place_of DISCSWAP3)"
   xdotool key Return
   desktop_window_gone '^Request$' 10
-  desktop_window_gone "$PROGRESS_TITLE" 60
+  desktop_wait_until 60 "disc 3 in, Enter: the run did not end" run_ended_or_asks
+  desktop_check "disc 3 under its own label, Enter: the run ends without asking again" no_visible_window '^Request$'
   desktop_check "the install from three discs equals unrar's of the set, byte for byte" \
     diff -r "$reference" "$DESKTOP_WORK/dest"
   keys_quit
