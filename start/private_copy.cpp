@@ -1,5 +1,6 @@
 #include "start/private_copy.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -239,12 +240,17 @@ void removeStaleCopiesIn(const std::string &place)
 std::vector<std::string> privateCopyPlaces()
 {
     std::vector<std::string> places;
+    const auto add = [&places](std::string place) {
+        while (place.size() > 1 && place.back() == '/')
+            place.pop_back();
+        places.push_back(place);
+    };
     if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
-        places.emplace_back(runtime);
+        add(runtime);
     if (const char *cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
-        places.emplace_back(cache);
+        add(cache);
     else if (const char *home = std::getenv("HOME"); home && *home == '/')
-        places.push_back(std::string(home) + "/.cache");
+        add(std::string(home) + "/.cache");
     return places;
 }
 
@@ -293,7 +299,10 @@ void removeStaleCopies()
 bool removePrivateCopyOf(const std::string &program)
 {
     const std::string folder = program.substr(0, program.rfind('/'));
-    if (!isCopyName(folder.substr(folder.rfind('/') + 1)))
+    const std::size_t nameAt = folder.rfind('/') + 1;
+    const std::vector<std::string> places = privateCopyPlaces();
+    const bool inPrivatePlace = std::find(places.begin(), places.end(), folder.substr(0, nameAt - 1)) != places.end();
+    if (!inPrivatePlace || !isCopyName(folder.substr(nameAt)))
         return false;
     const int copy = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (copy < 0)

@@ -37,7 +37,8 @@ std::optional<std::string> makePrivateCopy(const std::string &carriedFolder);
 void removeStaleCopies();
 
 // Removes the copy that `program` was copied into; false, and nothing
-// removed, when its folder is no private copy of the user's.
+// removed, when its folder is no private copy of the user's in one of the
+// private places.
 bool removePrivateCopyOf(const std::string &program);
 
 // Run from a copy, the program removes it once everything it maps is mapped:

@@ -208,15 +208,22 @@ private slots:
         QCOMPARE(left, (QStringList{"installer-copy.live", "installer-copy.open", "other"}));
     }
 
-    // Only the program's own private copy is ever removed.
+    // Only a private copy in a private place is ever removed: a release a
+    // user unpacked into a folder of that name stays.
     void removesNoFolderThatIsNoCopy()
     {
         const ScratchFolder folder;
-        folder.makeFolder("release");
-        ::chmod(folder.file("release").c_str(), 0700);
-        folder.write("release/installer", "program");
-        QVERIFY(!removePrivateCopyOf(folder.file("release/installer")));
-        QVERIFY(QFile::exists(QString::fromStdString(folder.file("release/installer"))));
+        for (const char *name : {"runtime", "runtime/release", "elsewhere", "elsewhere/installer-copy.mine"}) {
+            folder.makeFolder(name);
+            ::chmod(folder.file(name).c_str(), 0700);
+        }
+        folder.write("runtime/release/installer", "program");
+        folder.write("elsewhere/installer-copy.mine/installer", "program");
+        const PrivatePlaces places(folder.file("runtime"), folder.file("runtime"));
+        QVERIFY(!removePrivateCopyOf(folder.file("runtime/release/installer")));
+        QVERIFY(!removePrivateCopyOf(folder.file("elsewhere/installer-copy.mine/installer")));
+        QVERIFY(QFile::exists(QString::fromStdString(folder.file("runtime/release/installer"))));
+        QVERIFY(QFile::exists(QString::fromStdString(folder.file("elsewhere/installer-copy.mine/installer"))));
     }
 };
 
