@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -31,12 +32,25 @@ std::string carriedFolder()
 }
 
 // Without a display the program only says so and ends: nothing to copy or
-// read ahead for. The program tells the user why.
+// read ahead for. The program tells the user why. libxcb is loaded only
+// here, on a medium that may be taken out: every start from a disk would
+// pay for loading it.
 bool displayOpens()
 {
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const bool opens = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
+    void *xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!xcb)
+        return false;
+    const auto connect = reinterpret_cast<decltype(&xcb_connect)>(::dlsym(xcb, "xcb_connect"));
+    const auto hasError =
+        reinterpret_cast<decltype(&xcb_connection_has_error)>(::dlsym(xcb, "xcb_connection_has_error"));
+    const auto disconnect = reinterpret_cast<decltype(&xcb_disconnect)>(::dlsym(xcb, "xcb_disconnect"));
+    bool opens = false;
+    if (connect && hasError && disconnect) {
+        xcb_connection_t *connection = connect(nullptr, nullptr);
+        opens = hasError(connection) == 0;
+        disconnect(connection);
+    }
+    ::dlclose(xcb);
     return opens;
 }
 
