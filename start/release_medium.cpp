@@ -39,22 +39,20 @@ bool isOnChangeableMedium(const std::string &path)
     return !sameFileSystem(info, "/") && !sameFileSystem(info, std::getenv("HOME"));
 }
 
+// The volumes beside the first are found by their names alone, and only the
+// last of them is read: from a disc each read costs a seek.
 bool setMayAskForVolume(const std::string &firstVolume)
 {
     // Only a regular file is read: opening a FIFO would block the start.
     if (!isRegularFile(firstVolume))
         return false;
     const bool numberedByPart = numbersVolumesByPart(firstVolume);
-    std::string volume = firstVolume;
+    std::string lastBeside = firstVolume;
     for (int walked = 0; walked < MostVolumesWalked; ++walked) {
-        switch (setEndOf(volume)) {
-        case SetEnd::LastVolume: return false;
-        case SetEnd::CannotTell: return true;
-        case SetEnd::MoreVolumes: break;
-        }
-        volume = nextVolumeBeside(volume, numberedByPart);
-        if (volume.empty())
-            return true;
+        const std::string next = nextVolumeBeside(lastBeside, numberedByPart);
+        if (next.empty())
+            return setEndOf(lastBeside) != SetEnd::LastVolume;
+        lastBeside = next;
     }
     return true;
 }
