@@ -18,15 +18,16 @@ std::string programPath()
     return path;
 }
 
-// The folder of what a release carries, beside the program; empty when the
-// program's path cannot be read. Read once: the display check and the
-// plugins' loading both ask at start-up.
+// The folder of what a release carries, which holds the program itself
+// (.installer/, or the private copy made of it); empty when the program's
+// path cannot be read. Read once: the display check and the plugins' loading
+// both ask at start-up.
 const std::string &carriedFolder()
 {
     static const std::string folder = [] {
         const std::string program = programPath();
         const auto slash = program.rfind('/');
-        return slash == std::string::npos ? std::string() : program.substr(0, slash) + "/.installer/";
+        return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
     }();
     return folder;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Gives Qt the platform plugin a release carries in .installer/plugins beside
-// the program, when it is there. To be called before the QApplication is made.
+// Gives Qt the platform plugin a release carries in plugins/ beside the
+// program (in .installer/), when it is there. To be called before the QApplication is made.
 void useCarriedPlugins();
 
 // Whether the program runs from a release folder, where Qt finds only the

@@ -2,6 +2,7 @@
 #include "app/display_platform.h"
 #include "app/startup.h"
 #include "app/window_set.h"
+#include "start/private_copy.h"
 
 #include <cstdio>
 
@@ -23,6 +24,7 @@ void tellNoDisplay(const NoDisplay &noDisplay)
 int main(int, char *argv[])
 {
     if (const std::optional<NoDisplay> noDisplay = findNoDisplay()) {
+        removeOwnPrivateCopy();
         tellNoDisplay(*noDisplay);
         return NoDisplayExitStatus;
     }
@@ -31,6 +33,9 @@ int main(int, char *argv[])
     Startup startup(qtArgc, argv);
     HandleSessionEndThroughApplication();
     CreateWindowSet();
+    // Everything the program maps is mapped by now (the platform plugin is
+    // the last): a private copy it runs from goes, however the run ends.
+    removeOwnPrivateCopy();
     startup.application().Run();
     DestroyWindowSet();
     return 0;

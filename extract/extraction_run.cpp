@@ -192,7 +192,11 @@ bool ExtractionRun::stopsAtLeftVolume()
 // The library has opened the volume it was handed last.
 void ExtractionRun::enterVolume(const std::string &handedName)
 {
-    volumes_.release(openedVolume_);
+    // A volume left was let go already, and its descriptor's number may be
+    // the new one's.
+    if (!leftVolume_)
+        volumes_.release(openedVolume_);
+    leftVolume_.reset();
     openedVolume_ = handedName;
     leftVolumeChecked_ = false;
     observer_.ShowVolumeEntered(volumes_.pathOf(handedName));
@@ -211,17 +215,30 @@ int ExtractionRun::askForVolume(char *volumeName)
     // A volume handed over that the library still could not open: the user
     // is asked before anything is handed over again.
     bool askFirst = volumes_.release(volumeName);
-    const NextVolumeNames names = namesAfterOpenedVolume();
-    // Taken while the medium of the volume before is still mounted: once the
-    // user swaps discs its mount point is gone.
-    const std::string inside = pathInsideMedium(names.primary, offeredVolumes());
+    const LeftVolume &left = leaveOpenedVolume();
     for (;; askFirst = false) {
         if (!askFirst)
-            if (const std::optional<std::string> held = holdNextVolume(names, inside))
+            if (const std::optional<std::string> held = holdNextVolume(left))
                 return RarUnit::HandBackVolumeName(volumeName, *held) ? 1 : 0;
-        if (observer_.AskForMissingVolume(names.primary) == DiskPromptAnswer::Cancelled || SessionEndSignal())
+        if (observer_.AskForMissingVolume(left.names.primary) == DiskPromptAnswer::Cancelled || SessionEndSignal())
             return 0;
     }
+}
+
+// The library has closed the volume it asks to go on from. The run lets go
+// of it too, keeping what the search needs of it, so that nothing of the
+// program holds its medium while the user swaps it for the next.
+const ExtractionRun::LeftVolume &ExtractionRun::leaveOpenedVolume()
+{
+    if (!leftVolume_) {
+        const NextVolumeNames names = namesAfterOpenedVolume();
+        // Taken while the medium is still mounted: once the user swaps
+        // discs its mount point is gone.
+        const std::string inside = pathInsideMedium(names.primary, offeredVolumes());
+        leftVolume_ = LeftVolume{names, inside, volumeBefore(openedVolume_, continuedEntry_)};
+        volumes_.release(openedVolume_);
+    }
+    return *leftVolume_;
 }
 
 NextVolumeNames ExtractionRun::namesAfterOpenedVolume() const
@@ -229,28 +246,29 @@ NextVolumeNames ExtractionRun::namesAfterOpenedVolume() const
     return nextVolumeNames(volumes_.pathOf(openedVolume_), numbersVolumesByPart(openedVolume_));
 }
 
-std::optional<std::string> ExtractionRun::holdNextVolume(const NextVolumeNames &names, const std::string &inside)
+std::optional<std::string> ExtractionRun::holdNextVolume(const LeftVolume &left)
 {
     // Where the library itself looks: beside the volume before. A volume
     // there whose headers are too damaged to tell is left to the library to
     // judge, as it would have opened it itself.
-    for (const std::string &path : {names.primary, names.alternative})
-        if (const std::optional<std::string> held = holdIfItFollows(path, true))
+    for (const std::string &path : {left.names.primary, left.names.alternative})
+        if (const std::optional<std::string> held = holdIfItFollows(path, left.before, true))
             return held;
     // Later volumes may lie beside the first while one came from elsewhere.
     const std::string firstVolumeFolder = std::filesystem::path(archivePath_).parent_path().string();
     const std::optional<std::string> found =
-        findVolumeFile(inside, offeredVolumes(), firstVolumeFolder, {openedVolume_, continuedEntry_});
-    return found ? holdIfItFollows(*found, false) : std::nullopt;
+        findVolumeFile(left.inside, offeredVolumes(), firstVolumeFolder, left.before);
+    return found ? holdIfItFollows(*found, left.before, false) : std::nullopt;
 }
 
 // Checked once held, so that what is checked is what the library reads.
-std::optional<std::string> ExtractionRun::holdIfItFollows(const std::string &path, bool orCannotTell)
+std::optional<std::string> ExtractionRun::holdIfItFollows(const std::string &path, const VolumeBefore &before,
+                                                          bool orCannotTell)
 {
     const std::optional<std::string> held = volumes_.hold(path);
     if (!held)
         return std::nullopt;
-    const Continuation continuation = continuationOf(*held, openedVolume_, continuedEntry_);
+    const Continuation continuation = continuationOf(*held, before);
     if (continuation == Continuation::Follows || (orCannotTell && continuation == Continuation::CannotTell))
         return held;
     volumes_.release(*held);

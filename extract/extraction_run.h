@@ -42,9 +42,11 @@ private:
     RunOutcome lastVolumeChecked();
     bool stopsAtLeftVolume();
     int askForVolume(char *volumeName);
+    struct LeftVolume;
+    const LeftVolume &leaveOpenedVolume();
     NextVolumeNames namesAfterOpenedVolume() const;
-    std::optional<std::string> holdNextVolume(const NextVolumeNames &names, const std::string &inside);
-    std::optional<std::string> holdIfItFollows(const std::string &path, bool orCannotTell);
+    std::optional<std::string> holdNextVolume(const LeftVolume &left);
+    std::optional<std::string> holdIfItFollows(const std::string &path, const VolumeBefore &before, bool orCannotTell);
     void enterVolume(const std::string &handedName);
     bool laterVolumeIsThere() const;
 
@@ -57,6 +59,14 @@ private:
     std::string openedVolume_;
     // Whether that volume's blocks were checked as the library left it.
     bool leftVolumeChecked_ = false;
+    // Once the library asks for the volume after it, what the search needs
+    // of that volume, which is then let go (leaveOpenedVolume).
+    struct LeftVolume {
+        NextVolumeNames names;
+        std::string inside; // its next volume's path inside its medium
+        VolumeBefore before;
+    };
+    std::optional<LeftVolume> leftVolume_;
     // Why the run stops, once a volume the library has left proved damaged:
     // the library call under way fails, and the run ends with this instead.
     std::optional<RunOutcome> volumeFailure_;

@@ -115,25 +115,34 @@ bool commentIsBroken(const std::string &volumePath)
     return rar5CommentIsBroken(volume, Rar5Signature.size());
 }
 
-Continuation continuationOf(const std::string &candidatePath, const std::string &previousPath,
-                            const std::string &continuedEntry)
+VolumeBefore volumeBefore(const std::string &previousPath, const std::string &continuedEntry)
+{
+    return {startOf(previousPath).number, continuedEntry};
+}
+
+Continuation continuationOf(const std::string &candidatePath, const VolumeBefore &before)
 {
     const VolumeStart candidate = startOf(candidatePath);
-    const VolumeStart previous = startOf(previousPath);
     // Only the first volume may sit behind a self-extracting stub.
     if (!candidate.isRar)
         return Continuation::DoesNotFollow;
-    if (candidate.number && previous.number && *candidate.number != *previous.number + 1)
+    if (candidate.number && before.number && *candidate.number != *before.number + 1)
         return Continuation::DoesNotFollow;
     // A RAR 5 volume whose number cannot be read (a broken main header).
-    if (!candidate.number && previous.number)
+    if (!candidate.number && before.number)
         return Continuation::CannotTell;
-    if (continuedEntry.empty())
+    if (before.continuedEntry.empty())
         return Continuation::Follows;
     if (!candidate.firstEntry)
         return Continuation::CannotTell;
-    const bool goesOn = candidate.firstEntry->continued && candidate.firstEntry->name == continuedEntry;
+    const bool goesOn = candidate.firstEntry->continued && candidate.firstEntry->name == before.continuedEntry;
     return goesOn ? Continuation::Follows : Continuation::DoesNotFollow;
+}
+
+Continuation continuationOf(const std::string &candidatePath, const std::string &previousPath,
+                            const std::string &continuedEntry)
+{
+    return continuationOf(candidatePath, volumeBefore(previousPath, continuedEntry));
 }
 
 bool continuesVolume(const std::string &candidatePath, const std::string &previousPath,

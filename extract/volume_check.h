@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // What a RAR volume's block headers say of it, read as the UnRAR library
@@ -53,6 +55,16 @@ bool numbersVolumesByPart(const std::string &volumePath);
 enum class Continuation { Follows, DoesNotFollow, CannotTell };
 Continuation continuationOf(const std::string &candidatePath, const std::string &previousPath,
                             const std::string &continuedEntry);
+
+// What judging a volume needs of the volume before it: read while that one
+// can still be read, so that it may be let go, and its medium taken out,
+// before the next is looked for.
+struct VolumeBefore {
+    std::optional<std::uint64_t> number; // in the set, RAR 5 only
+    std::string continuedEntry;
+};
+VolumeBefore volumeBefore(const std::string &previousPath, const std::string &continuedEntry);
+Continuation continuationOf(const std::string &candidatePath, const VolumeBefore &before);
 // Only where the headers say so.
 bool continuesVolume(const std::string &candidatePath, const std::string &previousPath,
                      const std::string &continuedEntry);

@@ -37,15 +37,14 @@ bool isVolumeKindSearched(const MountRecord &volume)
 }
 
 // A candidate that the library may open in place of the name it asked for.
-bool isAcceptable(const std::string &mountPoint, const std::string &relative, const VolumeFollowing &following)
+bool isAcceptable(const std::string &mountPoint, const std::string &relative, const std::optional<VolumeBefore> &before)
 {
     const std::string path = joinPath(mountPoint, relative);
     if (!RarUnit::FitsVolumeName(path) || !isUsersOwnFile(mountPoint, relative))
         return false;
     // A disc of another set, or another part of this one, has another number
     // or goes on with another entry.
-    return following.previousVolume.empty()
-           || continuesVolume(path, following.previousVolume, following.continuedEntry);
+    return !before || continuationOf(path, *before) == Continuation::Follows;
 }
 
 } // namespace
@@ -91,21 +90,21 @@ std::string pathInsideMedium(const std::string &volumePath, const std::vector<Mo
 }
 
 std::optional<std::string> findVolumeFile(const std::string &insidePath, const std::vector<MountRecord> &volumes,
-                                          const std::string &firstVolumeFolder, const VolumeFollowing &following)
+                                          const std::string &firstVolumeFolder, const std::optional<VolumeBefore> &before)
 {
     const std::string fileName = fileNameOf(insidePath);
     if (!firstVolumeFolder.empty()) {
         const std::string mountPoint = volumeOf(firstVolumeFolder, volumes);
         const std::string inside = pathInsideMedium(firstVolumeFolder, volumes);
         const std::string relative = joinPath(inside, fileName);
-        if (isAcceptable(mountPoint, relative, following))
+        if (isAcceptable(mountPoint, relative, before))
             return joinPath(mountPoint, relative);
     }
     const std::vector<std::string> places =
         fileName == insidePath ? std::vector{insidePath} : std::vector{insidePath, fileName};
     for (const std::string &relative : places)
         for (const MountRecord &volume : volumes)
-            if (isVolumeKindSearched(volume) && isAcceptable(volume.mountPoint, relative, following))
+            if (isVolumeKindSearched(volume) && isAcceptable(volume.mountPoint, relative, before))
                 return joinPath(volume.mountPoint, relative);
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/volumes.h"
+#include "extract/volume_check.h"
 
 #include <optional>
 #include <string>
@@ -14,23 +15,16 @@
 // point of that medium among `volumes`.
 std::string pathInsideMedium(const std::string &volumePath, const std::vector<MountRecord> &volumes);
 
-// What a volume found elsewhere must follow: the volume the library opened
-// last, and the entry that goes on from it, if one does (continuesVolume).
-struct VolumeFollowing {
-    std::string previousVolume;
-    std::string continuedEntry;
-};
-
 // Where that volume is now, taken without asking only from a place the user
 // controls (isUsersOwnFile): the folder of the archive's first volume, then
 // `insidePath` on each removable, optical or fixed medium among `volumes`,
 // then its file name at the top of each. A RAM disk such as /tmp and a network
-// share are never searched. The first that passes, that follows
-// `following.previousVolume` where one is named, and whose path fits the
-// library's name buffer; none when none does.
+// share are never searched. The first that passes, that follows the volume
+// `before` it where that is given, and whose path fits the library's name
+// buffer; none when none does.
 std::optional<std::string> findVolumeFile(const std::string &insidePath, const std::vector<MountRecord> &volumes,
                                           const std::string &firstVolumeFolder = {},
-                                          const VolumeFollowing &following = {});
+                                          const std::optional<VolumeBefore> &before = {});
 
 // A regular file owned by the user or by root, reached from `mountPoint`
 // through folders (the mount point's own included) that are owned by the user

@@ -3,7 +3,7 @@
 
 release_elf_files() { # RELEASE
   local file
-  for file in "$1/installer" "$1"/.installer/lib/* "$1"/.installer/plugins/*/*; do
+  for file in "$1/installer" "$1/.installer/installer" "$1"/.installer/lib/* "$1"/.installer/plugins/*/*; do
     [ -L "$file" ] && continue
     [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] && echo "$file"
   done

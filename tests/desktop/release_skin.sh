@@ -57,8 +57,8 @@ desktop_start
 RELEASE=$DESKTOP_WORK/release
 make_release_with "$skin" "$RELEASE" >"$DESKTOP_WORK/release.log" 2>&1 \
   || { cat "$DESKTOP_WORK/release.log"; desktop_fail "make_release.sh --skin failed"; }
-desktop_check "the release carries the skin's credits" grep -qF "Greetings from the skin" "$RELEASE/installer"
-desktop_check "the release carries none of the demo's credits" bash -c "! grep -qF 'Greeting to all VELDRA' '$RELEASE/installer'"
+desktop_check "the release carries the skin's credits" grep -qF "Greetings from the skin" "$RELEASE/.installer/installer"
+desktop_check "the release carries none of the demo's credits" bash -c "! grep -qF 'Greeting to all VELDRA' '$RELEASE/.installer/installer'"
 
 desktop_start_installer "$RELEASE"
 MAIN=$(desktop_window "$MAIN_TITLE")

@@ -26,6 +26,20 @@ RunOutcome failedWith(RunFailure failure, int libraryCode = 0)
     return outcome;
 }
 
+// The open descriptors of this process that lead to `path`.
+QStringList descriptorsOn(const std::string &path)
+{
+    QStringList found;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path);
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path leadsTo = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && leadsTo == target)
+            found << QString::fromStdString(entry.path().filename().string());
+    }
+    return found;
+}
+
 } // namespace
 
 // The run's answers to the library's callbacks, and what it tells of its end.
@@ -194,6 +208,34 @@ private slots:
         RecordingObserver observer;
         QVERIFY(runInto(release.file("dest"), release.file(archive), observer).whole());
         QCOMPARE(readBytes(release.file("dest/cr\xc3\xa9" "dits.txt")), contents.begin()->second);
+    }
+    // At a disk prompt the user may take out the medium of the volume
+    // before: the run holds nothing of it, and the volume put back in its
+    // place after the prompt is taken.
+    void nothingOfTheVolumeBeforeIsHeldAtAPrompt()
+    {
+        const ScratchFolder release;
+        const Contents contents{{"data/big.bin", randomBytes(40000, 11)}, {"readme.txt", textBytes(500)}};
+        QCOMPARE(packArchive(release, "set.rar", contents, {"-m0", "-v15k"}), std::string("set.part1.rar"));
+        release.makeFolder("away");
+        for (const char *volume : {"set.part2.rar", "set.part3.rar"})
+            QVERIFY(QFile::rename(volume, QStringLiteral("away/") + volume));
+        release.makeFolder("dest");
+        RecordingObserver observer;
+        observer.answers = {DiskPromptAnswer::Inserted, DiskPromptAnswer::Inserted};
+        QStringList heldAtPrompts;
+        std::string before = release.file("set.part1.rar");
+        observer.beforeAnswer = [&](const std::string &asked) {
+            heldAtPrompts << descriptorsOn(before);
+            const std::string name = std::filesystem::path(asked).filename().string();
+            QFile::rename(QString::fromStdString(release.file("away/" + name)), QString::fromStdString(asked));
+            before = asked;
+        };
+        const RunOutcome outcome = runInto(release.file("dest"), release.file("set.part1.rar"), observer);
+        QVERIFY(outcome.whole());
+        QCOMPARE(observer.prompts.size(), 2);
+        QCOMPARE(heldAtPrompts, QStringList());
+        QCOMPARE(readBytes(release.file("dest/data/big.bin")), contents.at("data/big.bin"));
     }
 };
 

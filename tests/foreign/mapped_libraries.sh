@@ -37,7 +37,7 @@ check_mapped_libraries() { # ROOT PID RELEASE HOST_LIBRARIES_TXT
   patterns=$(grep -Ev '^[[:space:]]*(#|$)' "$4")
   local -a carried=() host=()
   local -A host_soname=() release_needs=()
-  while read -r name; do release_needs[$name]=1; done < <(elf_needed "$root$release/installer")
+  while read -r name; do release_needs[$name]=1; done < <(elf_needed "$root$release/.installer/installer")
   while read -r path; do
     if [[ $path == "$release"/* ]]; then
       carried+=("${path#"$release"/}")

@@ -2,8 +2,11 @@
 // test of the same bytes: where one says a single volume is whole, the other
 // must not find a broken header or a cut, and where the library tests every
 // entry without fault, the walk must not call the volume broken or cut.
+// The start's reading of the volume's end block from its tail runs over the
+// same bytes; it must end without a fault.
 
 #include "extract/volume_check.h"
+#include "extract/volume_end.h"
 #include "tests/fuzz/memory_file.h"
 
 #include <cstdio>
@@ -204,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const MemoryFile volume(data, size);
     const VolumeState walk = checkVolume(volume.path());
+    setEndOf(volume.path());
     const LibraryTest library = testThroughLibrary(volume.path());
 
     const bool libraryFindsFault =
