@@ -17,7 +17,13 @@
 # medians of the wall and processor time (bench/startup/map_waiter.cpp), of
 # the read requests completed and the bytes read on the loop device
 # (/sys/block/loopN/stat, fields 1 and 3, over the start). A start that maps
-# no window within 120 s fails and is left out of the medians.
+# no window within 120 s fails and is left out of the medians. A start is
+# counted as disturbed when another program dropped the page cache meanwhile
+# (/proc/vmstat's drop_pagecache) or when 1 MiB or more of the pages it read
+# had been reclaimed and were read again (workingset_refault_file of a
+# memory cgroup of its own; even a start of a second refaults a dozen pages
+# or so here). The long starts from the dvd profile on a shared machine meet
+# both.
 #   bench/medium/run.sh [--release DIR] [--waiter FILE] [RUNS]
 # RUNS defaults to 5 (at least 5). Without --release, the demo release is
 # made (scripts/make_demo.sh, scripts/make_release.sh in $INSTALLER_BUILD or
@@ -31,6 +37,7 @@ limit=120
 profiles=(local usb2 dvd)
 cases=(complete prompting)
 cgroups=/sys/fs/cgroup/blkio
+memory_cgroups=/sys/fs/cgroup/memory
 
 usage() {
   echo "usage: $0 [--release DIR] [--waiter FILE] [RUNS]   (RUNS >= 5, default 5)" >&2
@@ -85,11 +92,13 @@ source "$root/bench/startup/private_display.sh" medium
 mnt=$work/medium
 loop=""
 group=""
+memory_group=""
+grep -qs '^workingset_refault_file ' "$memory_cgroups/memory.stat" || memory_cgroups=""
 
 # Ends whatever is left of a start in its cgroup (a program the waiter did
-# not end, a copy it started of itself), then the cgroup itself.
-end_group() { # GROUP
-  local pid procs
+# not end, a copy it started of itself), then its cgroups.
+end_group() { # GROUP [MEMORY_GROUP]
+  local pid procs group_dir
   for _ in $(seq 300); do
     # A cgroup's files report no size: read them to know.
     procs=$(cat "$1/cgroup.procs")
@@ -97,13 +106,15 @@ end_group() { # GROUP
     for pid in $procs; do kill -KILL "$pid" 2>/dev/null || true; done
     sleep 0.1
   done
-  rmdir "$1" 2>/dev/null || echo "warning: could not remove the cgroup $1" >&2
+  for group_dir in "$@"; do
+    rmdir "$group_dir" 2>/dev/null || echo "warning: could not remove the cgroup $group_dir" >&2
+  done
 }
 
 # The medium must come off last: Xvfb is ended first, and nothing is deleted
 # from the scratch folder while the image is still mounted in it.
 finish() {
-  if [ -n "$group" ]; then end_group "$group"; group=""; fi
+  if [ -n "$group" ]; then end_group "$group" ${memory_group:+"$memory_group"}; group=""; fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -157,12 +168,21 @@ runtime=$XDG_RUNTIME_DIR
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR == 0) print "-"; else print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
+page_cache_drops() { awk '$1 == "drop_pagecache" { print $2 }' /proc/vmstat; }
+
+refault_pages_disturbing=$((1048576 / $(getconf PAGESIZE)))
+
 # One cold start of CASE from PROFILE; appends "PROFILE CASE wall cpu reads
-# bytes" to the results, or "PROFILE CASE failed".
+# bytes disturbed" to the results, or "PROFILE CASE failed".
 cold_start() { # PROFILE CASE RUN
-  local reads_before sectors_before reads_after sectors_after status wall cpu reads bytes
+  local reads_before sectors_before reads_after sectors_after drops_before drops status
+  local wall cpu reads bytes note refaults=0 disturbed=0
   group=$cgroups/bench-medium-$$-$1-$2-$3
   mkdir "$group"
+  if [ -n "$memory_cgroups" ]; then
+    memory_group=$memory_cgroups/bench-medium-$$-$1-$2-$3
+    mkdir "$memory_group"
+  fi
   case $1 in
     dvd)
       echo "$device 10485760" >"$group/blkio.throttle.read_bps_device"
@@ -175,28 +195,38 @@ cold_start() { # PROFILE CASE RUN
   mkdir -m 700 "$runtime"
   sync
   echo 3 >/proc/sys/vm/drop_caches
+  drops_before=$(page_cache_drops)
   read -r reads_before _ sectors_before _ <"$stat_file"
   status=0
   # The shell puts its own PID in the cgroup before it becomes the waiter, so
   # the program and whatever it starts are throttled from their first read.
   # shellcheck disable=SC2016
   (cd "$mnt/$2" && exec timeout -k 5 $((limit + 10)) \
-    sh -c 'echo $$ >"$1/cgroup.procs" && shift && exec "$@"' sh "$group" \
+    sh -c 'for g in $1; do echo $$ >"$g/cgroup.procs" || exit 1; done && shift && exec "$@"' sh "$group $memory_group" \
     "$waiter" --limit "$limit" "$mnt/$2/installer") >"$work/start.out" 2>"$work/start.err" &
   # Waited for in the background, so that an interrupt ends the start at
   # once instead of after it.
   wait "$!" || status=$?
   read -r reads_after _ sectors_after _ <"$stat_file"
-  end_group "$group"
-  group=""
+  drops=$(($(page_cache_drops) - drops_before))
+  if [ -n "$memory_group" ]; then
+    refaults=$(awk '$1 == "workingset_refault_file" { print $2 }' "$memory_group/memory.stat")
+  fi
+  end_group "$group" ${memory_group:+"$memory_group"}
+  group="" memory_group=""
+  if [ "$refaults" -ge "$refault_pages_disturbing" ] || [ "$drops" -ne 0 ]; then disturbed=1; fi
+  note="$drops cache drops by others"
+  [ -z "$memory_cgroups" ] || note="$refaults pages refaulted, $note"
+  [ "$disturbed" -eq 0 ] || note="disturbed: $note"
   wall="" cpu=""
   [ "$status" -ne 0 ] || read -r wall cpu <"$work/start.out" || true
   if [ -n "$cpu" ]; then
     reads=$((reads_after - reads_before))
     bytes=$(((sectors_after - sectors_before) * 512))
-    echo "$1 $2 $wall $cpu $reads $bytes" >>"$work/results"
-    printf '  %-5s %-9s run %2d: wall %8.4f s  processor %6.4f s  %6d reads  %10d bytes\n' \
-      "$1" "$2" "$3" "$wall" "$cpu" "$reads" "$bytes"
+    echo "$1 $2 $wall $cpu $reads $bytes $disturbed" >>"$work/results"
+    printf '  %-5s %-9s run %2d: wall %8.4f s  processor %6.4f s  %6d reads  %10d bytes  %s\n' \
+      "$1" "$2" "$3" "$wall" "$cpu" "$reads" "$bytes" \
+      "$note"
   else
     if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
       echo "no window within $limit s, ended by timeout" >>"$work/start.err"
@@ -207,9 +237,11 @@ cold_start() { # PROFILE CASE RUN
   fi
 }
 
-# Median of FIELD over the successful starts of PROFILE and CASE.
-median_of() { # PROFILE CASE FIELD
-  awk -v p="$1" -v c="$2" -v f="$3" '$1 == p && $2 == c && $3 != "failed" { print $f }' "$work/results" | median
+# Median of FIELD over the successful starts of PROFILE and CASE; with
+# "undisturbed", over those not counted as disturbed.
+median_of() { # PROFILE CASE FIELD [undisturbed]
+  awk -v p="$1" -v c="$2" -v f="$3" -v u="${4:-}" \
+    '$1 == p && $2 == c && $3 != "failed" && (u == "" || $7 == 0) { print $f }' "$work/results" | median
 }
 
 : >"$work/results"
@@ -225,18 +257,22 @@ for profile in "${profiles[@]}"; do
 done
 
 echo "load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "medians (failed starts left out); floor: the same start from the unthrottled loop device"
-printf '%-6s %-10s %9s %9s %14s %7s %11s %8s %7s\n' medium release "wall (s)" "x floor" "processor (s)" reads "bytes read" MiB failed
+echo "medians (failed starts left out); floor: the same start from the unthrottled loop device;" \
+  "the last column: the wall time's median over the undisturbed starts"
+printf '%-6s %-10s %9s %9s %14s %7s %11s %8s %7s %10s %12s\n' medium release "wall (s)" "x floor" "processor (s)" \
+  reads "bytes read" MiB failed disturbed "undisturbed"
 for profile in "${profiles[@]}"; do
   for release_case in "${cases[@]}"; do
     failed=$(awk -v p="$profile" -v c="$release_case" '$1 == p && $2 == c && $3 == "failed"' "$work/results" | wc -l)
+    disturbed=$(awk -v p="$profile" -v c="$release_case" '$1 == p && $2 == c && $7 == 1' "$work/results" | wc -l)
     awk -v p="$profile" -v c="$release_case" -v w="$(median_of "$profile" "$release_case" 3)" \
         -v fl="$(median_of local "$release_case" 3)" -v cpu="$(median_of "$profile" "$release_case" 4)" \
         -v r="$(median_of "$profile" "$release_case" 5)" -v b="$(median_of "$profile" "$release_case" 6)" \
-        -v n="$failed" 'BEGIN {
+        -v n="$failed" -v d="$disturbed" -v u="$(median_of "$profile" "$release_case" 3 undisturbed)" 'BEGIN {
       ratio = (w == "-" || fl == "-" || fl == 0) ? "-" : sprintf("%.2f", w / fl)
       mib = (b == "-") ? "-" : sprintf("%.1f", b / 1048576)
       if (w != "-") { w = sprintf("%.4f", w); cpu = sprintf("%.4f", cpu); b = sprintf("%d", b) }
-      printf "%-6s %-10s %9s %9s %14s %7s %11s %8s %7d\n", p, c, w, ratio, cpu, r, b, mib, n }'
+      if (u != "-") u = sprintf("%.4f", u)
+      printf "%-6s %-10s %9s %9s %14s %7s %11s %8s %7d %10d %12s\n", p, c, w, ratio, cpu, r, b, mib, n, d, u }'
   done
 done
