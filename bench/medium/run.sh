@@ -154,7 +154,10 @@ cp -a "$release" "$work/image/complete"
 cp -a "$release" "$work/image/prompting"
 rm "$work/image/prompting/$last_volume"
 image_kib=$(($(du -sk "$work/image" | cut -f1) * 5 / 4 + 32768))
-mke2fs -q -t ext4 -d "$work/image" -F "$work/medium.img" "${image_kib}k"
+# 4 KiB blocks, as the file systems of sticks and discs have at least: for an
+# image this small mke2fs would choose 1 KiB blocks, read in requests far
+# smaller than a real medium's.
+mke2fs -q -t ext4 -b 4096 -d "$work/image" -F "$work/medium.img" "${image_kib}k"
 rm -rf "$work/image"
 loop=$(losetup --find --show --read-only "$work/medium.img")
 mount -o ro "$loop" "$mnt"
