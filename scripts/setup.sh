@@ -13,12 +13,15 @@ accessibility=(at-spi2-core python3-pyatspi)
 # The desktop notification the program sends where it finds no display
 # (libdbus's headers), and the test's notification server that never answers.
 notifications=(libdbus-1-dev python3-dbus)
+# ICU's package tools: the release carries ICU's data cut to what the program
+# uses (release/trim_icu_data.sh).
+icu_tools=(icu-devtools binutils)
 
 packages=(libunrar-dev unrar rar qt6-base-dev libgl-dev xvfb xdotool x11-apps
           imagemagick fonts-liberation fonts-terminus-otb cmake ninja-build g++
           libfreetype-dev libfontconfig-dev patchelf openbox zstd libxcb1-dev
           x11-utils x11-xserver-utils wmctrl debootstrap clang libclang-rt-14-dev "${window_managers[@]}"
-          "${accessibility[@]}" "${notifications[@]}")
+          "${accessibility[@]}" "${notifications[@]}" "${icu_tools[@]}")
 
 # One query for them all: the release and test scripts run this often.
 # shellcheck disable=SC2016 # dpkg-query's own fields

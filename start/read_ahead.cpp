@@ -1,6 +1,7 @@
 #include "start/read_ahead.h"
 
 #include <dirent.h>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,9 @@ namespace {
 constexpr std::size_t ReadBytes = 4 << 20;
 // Above this, a file is mostly data the start never touches.
 constexpr off_t LargestReadAhead = 16 << 20;
+// ICU's data: the start touches a few of its items, read faster by the
+// loader's faults than the whole file by long reads (bench/README.md).
+constexpr std::string_view IcuDataPrefix = "libicudata.";
 
 void readWhole(int folder, const char *name, std::vector<char> &buffer)
 {
@@ -33,7 +37,8 @@ void readFolder(const std::string &folder, std::vector<char> &buffer)
     if (!directory)
         return;
     while (const dirent *entry = ::readdir(directory))
-        if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN)
+        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN)
+            && !std::string_view(entry->d_name).starts_with(IcuDataPrefix))
             readWhole(::dirfd(directory), entry->d_name, buffer);
     ::closedir(directory);
 }

@@ -2,7 +2,9 @@
 // maps its top-level window titled "Installer", then ends it and prints the
 // processor time it used (user and system), which a loaded machine disturbs
 // less than the wall time.
-//   map_waiter PROGRAM [ARGUMENTS...]
+//   map_waiter [--limit SECONDS] PROGRAM [ARGUMENTS...]
+// A start that maps nothing within the limit (default 20 s) fails; a start
+// from a throttled medium needs more than that.
 // Listening to the root window's map events, subscribed before the program
 // starts, misses nothing and costs no polling delay.
 #include <xcb/xcb.h>
@@ -37,8 +39,17 @@ std::string windowName(xcb_connection_t *connection, xcb_window_t window)
 
 int main(int argc, char *argv[])
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM [ARGUMENTS...]\n", argv[0]);
+    int program = 1;
+    long limit = 20;
+    if (argc > 2 && std::strcmp(argv[1], "--limit") == 0) {
+        char *end = nullptr;
+        limit = std::strtol(argv[2], &end, 10);
+        if (end == argv[2] || *end != '\0')
+            limit = 0;
+        program = 3;
+    }
+    if (argc <= program || limit <= 0) {
+        std::fprintf(stderr, "usage: %s [--limit SECONDS] PROGRAM [ARGUMENTS...]\n", argv[0]);
         return 2;
     }
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
@@ -53,7 +64,7 @@ int main(int argc, char *argv[])
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        execv(argv[1], argv + 1);
+        execv(argv[program], argv + program);
         std::perror("map_waiter: exec");
         _exit(127);
     }
@@ -81,8 +92,8 @@ int main(int argc, char *argv[])
             kill(child, SIGKILL);
             return 1;
         }
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
-            std::fprintf(stderr, "map_waiter: no window within 20 s\n");
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(limit)) {
+            std::fprintf(stderr, "map_waiter: no window within %ld s\n", limit);
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             return 1;
