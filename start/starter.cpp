@@ -80,23 +80,35 @@ void startProgram(const std::string &program, char *argv[])
     ::execv(program.c_str(), argv);
 }
 
+// From a medium that may be taken out: the program's private copy where the
+// user may have to swap the medium at a prompt, else what it maps read
+// ahead. Returns when the program is to run in place.
+void prepareRunFromMedium(const std::string &carried, char *argv[])
+{
+    const std::string archive = releaseArchive();
+    if (!archive.empty() && setMayAskForVolume(archive)) {
+        if (const std::optional<std::string> copy = makePrivateCopy(carried)) {
+            startProgram(*copy, argv);
+            removePrivateCopyOf(*copy);
+        }
+        tellMediumStaysInUse();
+    }
+    readAhead(carried);
+}
+
 } // namespace
 
 int main(int, char *argv[])
 {
     const std::string carried = carriedFolder();
     const std::string program = carried + "installer";
-    removeStaleCopies();
-    if (isOnChangeableMedium(carried) && displayOpens()) {
-        const std::string archive = releaseArchive();
-        if (!archive.empty() && setMayAskForVolume(archive)) {
-            if (const std::optional<std::string> copy = makePrivateCopy(carried)) {
-                startProgram(*copy, argv);
-                removePrivateCopyOf(*copy);
-            }
-            tellMediumStaysInUse();
-        }
-        readAhead(carried);
+    // Whatever goes wrong before, the program is started in place: it tells
+    // the user what it meets.
+    try {
+        removeStaleCopies();
+        if (isOnChangeableMedium(carried) && displayOpens())
+            prepareRunFromMedium(carried, argv);
+    } catch (...) {
     }
     startProgram(program, argv);
     std::perror(program.c_str());
