@@ -1,22 +1,13 @@
 #include "app/carried_plugins.h"
 
+#include "start/program_path.h"
+
 #include <QtPlugin>
 #include <dlfcn.h>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-// The program's own path by its bytes.
-std::string programPath()
-{
-    std::string path(4096, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || std::size_t(length) >= path.size())
-        return {};
-    path.resize(std::size_t(length));
-    return path;
-}
 
 // The folder of what a release carries, which holds the program itself
 // (.installer/, or the private copy made of it); empty when the program's

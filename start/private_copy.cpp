@@ -1,5 +1,7 @@
 #include "start/private_copy.h"
 
+#include "start/program_path.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -163,16 +165,6 @@ bool copyFolder(int fromFolder, int toFolder, int depth, std::vector<char> &buff
         if (!copyEntry(fromFolder, toFolder, name, depth, buffer))
             return false;
     return true;
-}
-
-std::string programPath()
-{
-    std::string path(PATH_MAX, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || std::size_t(length) >= path.size())
-        return {};
-    path.resize(std::size_t(length));
-    return path;
 }
 
 bool isCopyName(const std::string &name)

@@ -8,10 +8,10 @@
 #include "base/io_error.h"
 #include "base/settings_file.h"
 #include "start/private_copy.h"
+#include "start/program_path.h"
 #include "start/read_ahead.h"
 #include "start/release_medium.h"
 
-#include <climits>
 #include <cstdio>
 #include <dlfcn.h>
 #include <string>
@@ -23,12 +23,8 @@ namespace {
 // The release's carried folder, beside the starter.
 std::string carriedFolder()
 {
-    std::string path(PATH_MAX, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || std::size_t(length) >= path.size())
-        return ".installer/";
-    path.resize(std::size_t(length));
-    return path.substr(0, path.rfind('/') + 1) + ".installer/";
+    const std::string starter = programPath();
+    return starter.substr(0, starter.rfind('/') + 1) + ".installer/";
 }
 
 // Without a display the program only says so and ends: nothing to copy or
