@@ -1,6 +1,7 @@
 #include "extract/extraction_run.h"
 
 #include "base/fs.h"
+#include "base/letter_case.h"
 #include "base/session_end.h"
 #include "extract/entry_removal.h"
 #include "extract/volume_check.h"
@@ -65,8 +66,9 @@ RunOutcome ExtractionRun::Run()
 RunOutcome ExtractionRun::unpackArchive()
 {
     // What is no regular file cannot be an archive, and a FIFO would block
-    // the library's open for good.
-    const std::optional<std::string> firstVolume = volumes_.hold(archivePath_);
+    // the library's open for good. install.ini may name it in another
+    // letter case than the release holds it in.
+    const std::optional<std::string> firstVolume = volumes_.hold(pathAsStored(archivePath_));
     if (!firstVolume)
         return archiveOpenFailure(RarUnit::OpenError);
     openedVolume_ = *firstVolume;
@@ -250,9 +252,10 @@ std::optional<std::string> ExtractionRun::holdNextVolume(const LeftVolume &left)
 {
     // Where the library itself looks: beside the volume before. A volume
     // there whose headers are too damaged to tell is left to the library to
-    // judge, as it would have opened it itself.
+    // judge, as it would have opened it itself. A set made where case does
+    // not count may have its volumes named in any case.
     for (const std::string &path : {left.names.primary, left.names.alternative})
-        if (const std::optional<std::string> held = holdIfItFollows(path, left.before, true))
+        if (const std::optional<std::string> held = holdIfItFollows(pathAsStored(path), left.before, true))
             return held;
     // Later volumes may lie beside the first while one came from elsewhere.
     const std::string firstVolumeFolder = std::filesystem::path(archivePath_).parent_path().string();
@@ -279,5 +282,5 @@ std::optional<std::string> ExtractionRun::holdIfItFollows(const std::string &pat
 bool ExtractionRun::laterVolumeIsThere() const
 {
     const NextVolumeNames names = namesAfterOpenedVolume();
-    return isRegularFile(names.primary) || isRegularFile(names.alternative);
+    return isRegularFile(pathAsStored(names.primary)) || isRegularFile(pathAsStored(names.alternative));
 }

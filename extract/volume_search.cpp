@@ -1,6 +1,7 @@
 #include "extract/volume_search.h"
 
 #include "base/fs.h"
+#include "base/letter_case.h"
 #include "base/paths.h"
 #include "extract/rar_unit.h"
 #include "extract/volume_check.h"
@@ -20,8 +21,8 @@ bool ownedByUserOrRoot(const struct stat &info)
 }
 
 // Another user could put a file into this folder, or replace one: it is
-// owned by someone else, writable by others (a sticky /tmp included), or
-// writable by a group that is not the user's own.
+// owned by someone else, writable by others, or writable by a group that is
+// not the user's own.
 bool othersMayWrite(const struct stat &folder)
 {
     if (!ownedByUserOrRoot(folder) || (folder.st_mode & S_IWOTH))
@@ -30,21 +31,38 @@ bool othersMayWrite(const struct stat &folder)
     return (folder.st_mode & S_IWGRP) && !usersOwnGroup;
 }
 
+// Nobody else can change what the walk finds in this folder under the name
+// it goes on with, provided the user or root owns that entry, as the walk
+// requires of every entry. In a sticky folder such as /tmp others may add
+// entries, but only an entry's owner and the folder's may rename or remove
+// it; so the folder's owner must be the user or root too.
+bool keepsUsersEntries(const struct stat &folder)
+{
+    return !othersMayWrite(folder) || ((folder.st_mode & S_ISVTX) && ownedByUserOrRoot(folder));
+}
+
 bool isVolumeKindSearched(const MountRecord &volume)
 {
     const VolumeKind kind = volumeKindOf(volume);
     return kind == VolumeKind::Removable || kind == VolumeKind::CD || kind == VolumeKind::Fixed;
 }
 
-// A candidate that the library may open in place of the name it asked for.
-bool isAcceptable(const std::string &mountPoint, const std::string &relative, const std::optional<VolumeBefore> &before)
+// The candidate at `relative` on the medium, its name in whatever letter case
+// the medium holds it in, when the library may open it in place of the name
+// it asked for.
+std::optional<std::string> acceptableVolume(const std::string &mountPoint, const std::string &relative,
+                                            const std::optional<VolumeBefore> &before)
 {
-    const std::string path = joinPath(mountPoint, relative);
-    if (!RarUnit::FitsVolumeName(path) || !isUsersOwnFile(mountPoint, relative))
-        return false;
+    const std::string path = pathAsStored(joinPath(mountPoint, relative));
+    const std::string askedName = fileNameOf(relative);
+    const std::string storedRelative = relative.substr(0, relative.size() - askedName.size()) + fileNameOf(path);
+    if (!RarUnit::FitsVolumeName(path) || !isUsersOwnFile(mountPoint, storedRelative))
+        return std::nullopt;
     // A disc of another set, or another part of this one, has another number
     // or goes on with another entry.
-    return !before || continuationOf(path, *before) == Continuation::Follows;
+    if (before && continuationOf(path, *before) != Continuation::Follows)
+        return std::nullopt;
+    return path;
 }
 
 } // namespace
@@ -56,14 +74,14 @@ bool isUsersOwnFile(const std::string &mountPoint, const std::string &relativePa
         return false;
     auto folder = std::make_unique<Descriptor>(::open(mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat info;
-    if (!folder->statInto(info) || othersMayWrite(info))
+    if (!folder->statInto(info) || !keepsUsersEntries(info))
         return false;
     for (std::size_t i = 0; i + 1 < components.size(); ++i) {
         if (components[i] == "..")
             return false;
         auto next = std::make_unique<Descriptor>(
             ::openat(folder->get(), components[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next->statInto(info) || othersMayWrite(info))
+        if (!next->statInto(info) || !keepsUsersEntries(info))
             return false;
         folder = std::move(next);
     }
@@ -96,15 +114,15 @@ std::optional<std::string> findVolumeFile(const std::string &insidePath, const s
     if (!firstVolumeFolder.empty()) {
         const std::string mountPoint = volumeOf(firstVolumeFolder, volumes);
         const std::string inside = pathInsideMedium(firstVolumeFolder, volumes);
-        const std::string relative = joinPath(inside, fileName);
-        if (isAcceptable(mountPoint, relative, before))
-            return joinPath(mountPoint, relative);
+        if (std::optional<std::string> found = acceptableVolume(mountPoint, joinPath(inside, fileName), before))
+            return found;
     }
     const std::vector<std::string> places =
         fileName == insidePath ? std::vector{insidePath} : std::vector{insidePath, fileName};
     for (const std::string &relative : places)
         for (const MountRecord &volume : volumes)
-            if (isVolumeKindSearched(volume) && isAcceptable(volume.mountPoint, relative, before))
-                return joinPath(volume.mountPoint, relative);
+            if (isVolumeKindSearched(volume))
+                if (std::optional<std::string> found = acceptableVolume(volume.mountPoint, relative, before))
+                    return found;
     return std::nullopt;
 }

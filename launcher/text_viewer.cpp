@@ -1,6 +1,7 @@
 #include "launcher/text_viewer.h"
 
 #include "base/fs.h"
+#include "base/letter_case.h"
 #include "base/text_file.h"
 #include "launcher/main_window.h"
 
@@ -37,7 +38,9 @@ const FormDesign<TForm5> &TForm5::Design()
 void ShowTextFile(TLabel *link)
 {
     Form5->Memo1->Clear();
-    const std::string path = Form1->Label9->Caption() + link->Caption();
+    // install.ini may name the file in another letter case than the
+    // release holds it in.
+    const std::string path = pathAsStored(Form1->Label9->Caption() + link->Caption());
     if (!fileIsThere(path))
         return;
     Form5->SetCaption("Showing " + link->Caption());

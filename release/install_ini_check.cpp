@@ -2,6 +2,8 @@
 
 #include "base/io_error.h"
 
+#include <fstream>
+
 namespace {
 
 std::string missingLineMessage(int number)
@@ -67,6 +69,30 @@ std::optional<SettingsText> settingsTextOf(const std::string &path, Report &repo
     }
 }
 
+// A Windows editor's "Unicode" is UTF-16: two bytes a character, after a
+// byte-order mark or not. Read a byte at a time, its first line holds NULs and
+// seems to end in CR alone, which would send the release maker looking for
+// the wrong fault. An install.ini in a single-byte text starts with neither a
+// mark nor a NUL beside its first character. Empty when the file is none.
+std::string utf16FormOf(const std::string &path)
+{
+    char start[2] = {};
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(start, sizeof start))
+        return {};
+    const auto first = static_cast<unsigned char>(start[0]);
+    const auto second = static_cast<unsigned char>(start[1]);
+    if (first == 0xFF && second == 0xFE)
+        return "UTF-16 little-endian, with a byte-order mark";
+    if (first == 0xFE && second == 0xFF)
+        return "UTF-16 big-endian, with a byte-order mark";
+    if (first != 0 && second == 0)
+        return "UTF-16 little-endian";
+    if (first == 0 && second != 0)
+        return "UTF-16 big-endian";
+    return {};
+}
+
 } // namespace
 
 // Anything but six CR LF lines shows the user something else than what the
@@ -76,6 +102,12 @@ std::optional<std::vector<std::string>> settingsLinesOf(const std::string &path,
     const std::optional<SettingsText> text = settingsTextOf(path, report);
     if (!text)
         return std::nullopt;
+    if (const std::string utf16 = utf16FormOf(path); !utf16.empty()) {
+        report.refuse(path, "is saved as " + utf16
+                                + " (\"Unicode\" in Windows editors); the installer reads one byte a character: "
+                                  "save it as UTF-8 without a byte-order mark, or as ANSI (Windows-1252)");
+        return std::nullopt;
+    }
     std::vector<std::string> lines;
     for (int number = 1; number <= SettingsLineCount; ++number) {
         const SettingsLine &line = text->lines[std::size_t(number - 1)];

@@ -1,6 +1,7 @@
 #include "start/release_medium.h"
 
 #include "base/fs.h"
+#include "base/letter_case.h"
 #include "extract/volume_check.h"
 #include "extract/volume_end.h"
 #include "extract/volume_names.h"
@@ -23,9 +24,11 @@ bool sameFileSystem(const struct stat &a, const char *path)
 std::string nextVolumeBeside(const std::string &volume, bool numberedByPart)
 {
     const NextVolumeNames names = nextVolumeNames(volume, numberedByPart);
-    for (const std::string &name : {names.primary, names.alternative})
-        if (!name.empty() && isRegularFile(name))
-            return name;
+    for (const std::string &name : {names.primary, names.alternative}) {
+        const std::string stored = pathAsStored(name);
+        if (!stored.empty() && isRegularFile(stored))
+            return stored;
+    }
     return {};
 }
 
@@ -41,8 +44,9 @@ bool isOnChangeableMedium(const std::string &path)
 
 // The volumes beside the first are found by their names alone, and only the
 // last of them is read: from a disc each read costs a seek.
-bool setMayAskForVolume(const std::string &firstVolume)
+bool setMayAskForVolume(const std::string &firstVolumeAsWritten)
 {
+    const std::string firstVolume = pathAsStored(firstVolumeAsWritten);
     // Only a regular file is read: opening a FIFO would block the start.
     if (!isRegularFile(firstVolume))
         return false;

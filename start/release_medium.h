@@ -14,5 +14,6 @@ bool isOnChangeableMedium(const std::string &path);
 // Whether unpacking the set whose first volume is `firstVolume` may ask the
 // user for a volume: a volume of a set whose volumes beside it, by the names
 // the library gives them, do not reach the set's last one. Where the volumes'
-// ends cannot tell, it may.
+// ends cannot tell, it may. Names are found in any letter case, as the
+// program finds them.
 bool setMayAskForVolume(const std::string &firstVolume);

@@ -40,6 +40,11 @@ ini() { # LINE...
 ini_with() { # TITLE SUBTITLE [ARCHIVE]
   ini "$1" "$2" game.nfo file_id.diz NeonDrift "${3:-game.part1.rar}"
 }
+# A good install.ini saved as a Windows editor saves "Unicode".
+ini_utf16() { # UTF-16LE|UTF-16BE [BYTE-ORDER-MARK]
+  { printf "${2:-}"; ini_with 'Neon Drift' 'A VELDRA release' && iconv -t "$1" install.ini; } >install.ini.utf16
+  mv install.ini.utf16 install.ini
+}
 # Leaves a file out of those given to make_release.sh.
 drop() { # NAME
   local kept=() file
@@ -80,6 +85,10 @@ one line ends in CR|printf 'A\r\nB\rgame.nfo\r\nfile_id.diz\r\nF\r\ngame.part1.r
 five lines|ini A B game.nfo file_id.diz F|1|install.ini:6: line 6 is missing: the archive's file name|
 last line unended|printf 'A\r\nB\r\ngame.nfo\r\nfile_id.diz\r\nF\r\ngame.part1.rar' >install.ini|1|install.ini:6: does not end in CR LF|
 seven lines|ini A B game.nfo file_id.diz F game.part1.rar extra|1|install.ini:7: more than six lines|
+install.ini in UTF-16 LE with a mark|ini_utf16 UTF-16LE '\xff\xfe'|1|install.ini: is saved as UTF-16 little-endian, with a byte-order mark ("Unicode" in Windows editors); the installer reads one byte a character: save it as UTF-8 without a byte-order mark, or as ANSI (Windows-1252)|CR alone
+install.ini in UTF-16 BE with a mark|ini_utf16 UTF-16BE '\xfe\xff'|1|install.ini: is saved as UTF-16 big-endian, with a byte-order mark|CR alone
+install.ini in UTF-16 LE without a mark|ini_utf16 UTF-16LE|1|install.ini: is saved as UTF-16 little-endian (|CR alone
+install.ini in UTF-16 BE without a mark|ini_utf16 UTF-16BE|1|install.ini: is saved as UTF-16 big-endian (|CR alone
 Ctrl-Z in a line|printf 'A\r\nB\x1a\r\ngame.nfo\r\nfile_id.diz\r\nF\r\ngame.part1.rar\r\n' >install.ini|1|install.ini:2: holds a Ctrl-Z|
 NFO not given|drop game.nfo|1|install.ini:3: names the information (NFO) file "game.nfo", which is not among the files given|
 DIZ not given|drop file_id.diz|1|install.ini:4: names the description (DIZ) file "file_id.diz", which is not among the files given|
