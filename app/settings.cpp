@@ -1,12 +1,9 @@
 // The settings reader: the main window's creation fills its titles, links and
 // hidden labels from install.ini in the start-up folder.
 #include "app/settings.h"
+#include "base/letter_case.h"
 #include "base/settings_file.h"
 #include "launcher/main_window.h"
-
-namespace {
-const char SettingsFileName[] = "install.ini";
-}
 
 std::string basePathOf(const std::string &startupFolder)
 {
@@ -17,7 +14,7 @@ std::string basePathOf(const std::string &startupFolder)
 
 void TForm1::FormCreate(TObject *)
 {
-    const SettingsLines settings = readSettingsFile(SettingsFileName);
+    const SettingsLines settings = readSettingsFile(pathAsStored(SettingsFileName));
     Label1->SetCaption(settings.title);
     Label2->SetCaption(settings.subtitle);
     Label5->SetCaption(settings.informationFile);

@@ -10,6 +10,9 @@
 // line the file does not have is empty, and whatever follows the sixth is
 // never shown. release_check holds a release to the same reading.
 constexpr int SettingsLineCount = 6;
+// Its name in the release folder; a disc made with plain ISO 9660 names
+// holds it as INSTALL.INI, which is found as well (pathAsStored).
+constexpr char SettingsFileName[] = "install.ini";
 
 // What the installer takes each line for, in the file's order.
 extern const std::array<const char *, SettingsLineCount> SettingsLineMeanings;

@@ -51,7 +51,6 @@ const char UsageText[] =
     "is wider than its box in the main window.\n"
     "Exit status: 0 the files can ship, 1 they cannot, 2 wrong usage.\n";
 
-const char SettingsFileName[] = "install.ini";
 constexpr int InformationLine = 3;
 constexpr int DescriptionLine = 4;
 constexpr int ArchiveLine = 6;

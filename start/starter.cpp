@@ -6,6 +6,7 @@
 // run, copies it to a private folder and starts the copy, so that the medium
 // is never held.
 #include "base/io_error.h"
+#include "base/letter_case.h"
 #include "base/settings_file.h"
 #include "start/private_copy.h"
 #include "start/program_path.h"
@@ -55,7 +56,7 @@ bool displayOpens()
 std::string releaseArchive()
 {
     try {
-        return readSettingsFile("install.ini").archiveName;
+        return readSettingsFile(pathAsStored(SettingsFileName)).archiveName;
     } catch (const EInOutError &) {
         return {};
     }
