@@ -153,8 +153,10 @@ done
 if command -v dpkg >/dev/null; then
   declare -A package_of # a library's file name -> the first package holding it
   patterns=()
+  # Each library is carried under its soname, which its package ships as a
+  # link to the versioned file.
   for library in "$out"/.installer/lib/*.so.* "$out"/.installer/plugins/*/*.so; do
-    [ -L "$library" ] || patterns+=("*/${library##*/}")
+    patterns+=("*/${library##*/}")
   done
   while IFS= read -r line; do
     [[ $line == *": /"* ]] || continue

@@ -16,12 +16,18 @@ notifications=(libdbus-1-dev python3-dbus)
 # ICU's package tools: the release carries ICU's data cut to what the program
 # uses (release/trim_icu_data.sh).
 icu_tools=(icu-devtools binutils)
+# The media a release is copied through in the foreign tests
+# (tests/foreign/copy_through_medium.sh), made and read as a user's copy
+# meets them, without the kernel's drivers: an exFAT stick (mkfs.exfat and
+# its FUSE driver), a FAT32 stick (mtools writes it, fusefat reads it), a
+# disc with Joliet names only (xorriso burns the image, fuseiso reads it).
+media=(exfatprogs exfat-fuse mtools fusefat xorriso fuseiso)
 
 packages=(libunrar-dev unrar rar qt6-base-dev libgl-dev xvfb xdotool x11-apps
           imagemagick fonts-liberation fonts-terminus-otb cmake ninja-build g++
           libfreetype-dev libfontconfig-dev patchelf openbox zstd libxcb1-dev
           x11-utils x11-xserver-utils wmctrl debootstrap clang libclang-rt-14-dev "${window_managers[@]}"
-          "${accessibility[@]}" "${notifications[@]}" "${icu_tools[@]}")
+          "${accessibility[@]}" "${notifications[@]}" "${icu_tools[@]}" "${media[@]}")
 
 # One query for them all: the release and test scripts run this often.
 # shellcheck disable=SC2016 # dpkg-query's own fields

@@ -30,7 +30,8 @@ void readWhole(int folder, const char *name, std::vector<char> &buffer)
     ::close(file);
 }
 
-// Each file once, by its own name: the links among them name the same files.
+// Each regular file once, by its own name: a link would name one of them
+// again.
 void readFolder(const std::string &folder, std::vector<char> &buffer)
 {
     DIR *directory = ::opendir(folder.c_str());

@@ -303,10 +303,11 @@ desktop_make_release() { # DIR
 }
 
 # What the demo release is made from: the built program and release check,
-# and the scripts.
+# the scripts, and the install rules that lay it out.
 demo_release_stamp() {
   stat -c '%n %s %Y' "$DESKTOP_BUILD/release/installer" "$DESKTOP_BUILD/release/release_check" \
-    "$DESKTOP_ROOT/scripts/make_demo.sh" "$DESKTOP_ROOT/scripts/make_release.sh"
+    "$DESKTOP_ROOT/scripts/make_demo.sh" "$DESKTOP_ROOT/scripts/make_release.sh" \
+    "$DESKTOP_BUILD/release/cmake_install.cmake" "$DESKTOP_ROOT/release/lay_out_libraries.cmake"
 }
 
 make_demo_release() { # DIR

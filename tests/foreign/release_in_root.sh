@@ -6,10 +6,13 @@
 # The release, made now by the real release command, is put in the home of an
 # ordinary user of that root, and walk_in_root.sh runs the whole install
 # there and compares the unpacked tree with what the host's unrar unpacks
-# from the same archive.
-#   tests/foreign/release_in_root.sh SUITE
+# from the same archive. With KIND, the user's release is a copy that went
+# through a medium without links (copy_through_medium.sh: links-dropped,
+# exfat, fat32, joliet), and it must hold every file of the release as well.
+#   tests/foreign/release_in_root.sh SUITE [KIND]
 source "$(dirname "$0")/../desktop/lib.sh"
-suite=${1:?usage: $0 SUITE}
+suite=${1:?usage: $0 SUITE [KIND]}
+kind=${2:-}
 foreign=$DESKTOP_ROOT/tests/foreign
 
 [ "$(id -u)" -eq 0 ] || desktop_skip "making and entering a root takes root"
@@ -29,7 +32,19 @@ flock -s 8
 # so that the kept root never changes.
 home=$DESKTOP_WORK/home
 mkdir -m 755 "$home"
-desktop_make_release "$home/release"
+copy_status=0
+if [ -z "$kind" ]; then
+  desktop_make_release "$home/release"
+else
+  desktop_make_release "$DESKTOP_WORK/release"
+  unshare -m --propagation private bash "$foreign/copy_through_medium.sh" "$kind" \
+    "$DESKTOP_WORK/release" "$home/release" 8<&- || copy_status=$?
+  case $copy_status in
+    0 | 3) ;;
+    77) exit 77 ;;
+    *) desktop_fail "the copy through $kind failed" ;;
+  esac
+fi
 chown -R 1000:1000 "$home"
 
 reference=$DESKTOP_WORK/reference
@@ -39,4 +54,6 @@ first_volume=$(sed -n '6p' "$home/release/install.ini" | tr -d '\r')
 
 status=0
 unshare -m --propagation private bash "$foreign/walk_in_root.sh" "$root" "$home" "$reference" 8<&- || status=$?
+[ "$status" -ne 0 ] || [ "$copy_status" -eq 0 ] \
+  || desktop_fail "the install ran, but the copy through $kind is not the release (above)"
 exit "$status"
