@@ -1,5 +1,6 @@
 #include "app/carried_plugins.h"
 
+#include "base/letter_case.h"
 #include "start/program_path.h"
 
 #include <QtPlugin>
@@ -25,7 +26,9 @@ const std::string &carriedFolder()
 
 std::string carriedPlatformPlugin(const std::string &carried)
 {
-    return carried + "plugins/platforms/libqxcb.so";
+    // A FAT stick read by a driver that ignores its case flags shows the
+    // plugin's 8.3 name in capitals.
+    return pathAsStored(carried + "qt-plugins/platforms/libqxcb.so");
 }
 
 bool carriesPlatformPlugin(const std::string &carried)
@@ -57,7 +60,7 @@ void useCarriedPlugins()
     // one library it needs that the program does not is loaded first, and
     // both stay loaded for the life of the program, as Qt keeps its plugins.
     // Where either fails, Qt's own search tells what is missing.
-    if (!::dlopen((carried + "lib/libQt6XcbQpa.so.6").c_str(), RTLD_NOW | RTLD_GLOBAL))
+    if (!::dlopen((carried + "libraries/libQt6XcbQpa.so.6").c_str(), RTLD_NOW | RTLD_GLOBAL))
         return;
     void *plugin = ::dlopen(xcb.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!plugin)

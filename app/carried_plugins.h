@@ -1,6 +1,6 @@
 #pragma once
 
-// Gives Qt the platform plugin a release carries in plugins/ beside the
+// Gives Qt the platform plugin a release carries in qt-plugins/ beside the
 // program (in .installer/), when it is there. To be called before the QApplication is made.
 void useCarriedPlugins();
 

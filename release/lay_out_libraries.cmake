@@ -1,5 +1,5 @@
 # Run at install time (release/CMakeLists.txt) on the libraries the
-# dependency set put in RELEASE/.installer/lib: each as the loader's chain of
+# dependency set put in RELEASE/.installer/libraries: each as the loader's chain of
 # names, links to one file (libQt6Core.so.6 -> libQt6Core.so.6.4.2).
 #   PATCHELF          patchelf
 #   RELEASE           the release folder
@@ -12,7 +12,7 @@
 # none of the libraries by the names asked for (loading the desktop's own Qt,
 # where there is one). Each that needs others finds them beside it.
 
-set(lib "${RELEASE}/.installer/lib")
+set(lib "${RELEASE}/.installer/libraries")
 
 # ICU's data as cut, in place of the whole, before it takes its soname.
 file(COPY_FILE "${TRIMMED_ICU_DATA}" "${lib}/${ICU_DATA_NAME}")

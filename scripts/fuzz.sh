@@ -26,7 +26,7 @@ case "${1:-}" in
   *) seconds=$1 ;;
 esac
 
-harnesses=(volume_walk volume_continuation settings_file release_settings text_viewer mount_table)
+harnesses=(volume_walk volume_continuation settings_file release_settings text_viewer mount_table letter_case)
 
 # Everything is instrumented for coverage and checked by the sanitizers,
 # with line tables for their reports and no more debug information;

@@ -155,7 +155,7 @@ if command -v dpkg >/dev/null; then
   patterns=()
   # Each library is carried under its soname, which its package ships as a
   # link to the versioned file.
-  for library in "$out"/.installer/lib/*.so.* "$out"/.installer/plugins/*/*.so; do
+  for library in "$out"/.installer/libraries/*.so.* "$out"/.installer/qt-plugins/*/*.so; do
     patterns+=("*/${library##*/}")
   done
   while IFS= read -r line; do

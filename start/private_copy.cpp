@@ -1,5 +1,6 @@
 #include "start/private_copy.h"
 
+#include "base/letter_case.h"
 #include "start/program_path.h"
 
 #include <algorithm>
@@ -19,6 +20,12 @@ namespace {
 
 // The licences are read by people, not by the program.
 constexpr char LicencesFolder[] = "licences";
+
+// A copy off a FAT stick may hold it as LICENCES.
+bool isLicencesFolder(int depth, const std::string &name)
+{
+    return depth == 0 && sameButForLetterCase(name, LicencesFolder);
+}
 // Room kept free beside a copy, for the file system's own needs.
 constexpr std::uint64_t SpareBytes = 4 << 20;
 // Large reads: a disc rewards one long sequential pass.
@@ -62,7 +69,7 @@ std::uint64_t bytesUnder(int folder, int depth)
             continue;
         if (S_ISREG(info.st_mode))
             bytes += std::uint64_t(info.st_size);
-        else if (S_ISDIR(info.st_mode) && depth < DeepestFolder && !(depth == 0 && name == LicencesFolder)) {
+        else if (S_ISDIR(info.st_mode) && depth < DeepestFolder && !isLicencesFolder(depth, name)) {
             const int inner = openFolderAt(folder, name);
             if (inner >= 0) {
                 bytes += bytesUnder(inner, depth + 1);
@@ -145,7 +152,7 @@ bool copyEntry(int fromFolder, int toFolder, const std::string &name, int depth,
         return copyRegularFile(fromFolder, toFolder, name, buffer);
     if (S_ISLNK(info.st_mode))
         return copyLink(fromFolder, toFolder, name);
-    if (!S_ISDIR(info.st_mode) || (depth == 0 && name == LicencesFolder))
+    if (!S_ISDIR(info.st_mode) || isLicencesFolder(depth, name))
         return true; // nothing the program maps
     if (depth >= DeepestFolder || ::mkdirat(toFolder, name.c_str(), 0700) != 0)
         return false;

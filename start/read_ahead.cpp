@@ -54,6 +54,6 @@ void readAhead(const std::string &carriedFolder)
         readWhole(folder, "installer", buffer);
         ::close(folder);
     }
-    readFolder(carriedFolder + "lib", buffer);
-    readFolder(carriedFolder + "plugins/platforms", buffer);
+    readFolder(carriedFolder + "libraries", buffer);
+    readFolder(carriedFolder + "qt-plugins/platforms", buffer);
 }

@@ -219,8 +219,8 @@ copy_removed() {
 runs_in_place_from() { # DISC
   [ "$(readlink "/proc/$INSTALLER_PID/exe")" = "$1/.installer/installer" ] \
     || { echo "the installer runs from $(readlink "/proc/$INSTALLER_PID/exe"), not from $1/.installer" >&2; return 1; }
-  mapped_with "$1/.installer/lib/" >/dev/null \
-    || { echo "no library mapped from $1/.installer/lib: $(mapped_files | tr '\n' ' ')" >&2; return 1; }
+  mapped_with "$1/.installer/libraries/" >/dev/null \
+    || { echo "no library mapped from $1/.installer/libraries: $(mapped_files | tr '\n' ' ')" >&2; return 1; }
   ! mapped_with /installer-copy. >/dev/null
 }
 

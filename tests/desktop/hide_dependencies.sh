@@ -42,7 +42,7 @@ if command -v fc-list >/dev/null; then
 fi
 
 libraries=()
-for carried in "$release"/.installer/lib/*.so.*; do
+for carried in "$release"/.installer/libraries/*.so.*; do
   libraries+=("${carried##*/}")
 done
 libdirs=(/usr/lib/x86_64-linux-gnu /lib/x86_64-linux-gnu /usr/lib /lib /usr/lib64 /lib64)

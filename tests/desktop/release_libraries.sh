@@ -11,16 +11,16 @@ release="$DESKTOP_WORK/release"
 desktop_make_release "$release"
 . "$(dirname "$0")/release_checks.sh"
 
-[ "$(ls "$release/.installer/plugins")" = platforms ] || desktop_fail "plugins other than platforms: $(ls "$release/.installer/plugins")"
-[ "$(ls "$release/.installer/plugins/platforms")" = libqxcb.so ] \
-  || desktop_fail "platform plugins other than xcb: $(ls "$release/.installer/plugins/platforms")"
+[ "$(ls "$release/.installer/qt-plugins")" = platforms ] || desktop_fail "plugins other than platforms: $(ls "$release/.installer/qt-plugins")"
+[ "$(ls "$release/.installer/qt-plugins/platforms")" = libqxcb.so ] \
+  || desktop_fail "platform plugins other than xcb: $(ls "$release/.installer/qt-plugins/platforms")"
 for library in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6 libQt6DBus.so.6 libQt6XcbQpa.so.6 \
                libicuuc.so.72 libunrar.so.5 libOpenGL.so.0; do
-  [ -e "$release/.installer/lib/$library" ] || desktop_fail "$library is not carried"
+  [ -e "$release/.installer/libraries/$library" ] || desktop_fail "$library is not carried"
 done
 
 host_patterns=$(grep -v '^#' "$DESKTOP_ROOT/release/host_libraries.txt" | grep .)
-for carried in "$release"/.installer/lib/*; do
+for carried in "$release"/.installer/libraries/*; do
   if grep -Eq -f <(echo "$host_patterns") <<<"${carried##*/}"; then
     desktop_fail "${carried##*/} is carried though the desktop provides it"
   fi
@@ -46,17 +46,17 @@ while read -r file; do
     if grep -Eq -f <(echo "$host_patterns") <<<"$name"; then
       continue
     fi
-    [ -f "$release/.installer/lib/$name" ] \
+    [ -f "$release/.installer/libraries/$name" ] \
       || desktop_fail "${file#"$release"/} needs $name, which is neither carried nor left to the desktop"
   done < <(elf_names NEEDED "$file")
 done < <(release_elf_files "$release")
-for carried in "$release"/.installer/lib/*; do
+for carried in "$release"/.installer/libraries/*; do
   name=${carried##*/}
   [ "$(elf_names SONAME "$carried")" = "$name" ] \
     || desktop_fail "$name is carried under another name than its soname, $(elf_names SONAME "$carried")"
   [ -n "${needed[$name]:-}" ] || desktop_fail "$name is carried, but no carried file needs it"
 done
-echo "ok: no link; $(find "$release/.installer/lib" -type f | wc -l) libraries, each under its soname and needed so"
+echo "ok: no link; $(find "$release/.installer/libraries" -type f | wc -l) libraries, each under its soname and needed so"
 
 # Run from another folder, so that nothing is found by the current directory.
 cd /

@@ -14,11 +14,11 @@
 #                  one: mcopy follows links), read through fusefat
 #   joliet         a disc with Joliet names and no Rock Ridge (xorriso), read
 #                  through fuseiso
-# The copy is taken off the medium into COPY (with a plain `cp -r`; for FAT32
-# by mtools, see copy_fat32), made the user's own (write permission,
+# The copy is taken off the medium into COPY with a plain `cp -r`, made the user's own (write permission,
 # and the execute bit on the two programs where the medium lost it, as a user
 # restores it), and what the medium did to links, names, modes and sizes is
 # printed. Exit status: 0 COPY holds every file of RELEASE under its name
+# (through fusefat: equal but for case)
 # with its bytes and nothing else, 3 it does not (the differences printed),
 # 77 a tool or FUSE is missing here, 1 a step failed.
 source "$(dirname "$0")/../desktop/lib.sh"
@@ -54,7 +54,7 @@ image_megabytes() {
 # file manager would show them.
 show_modes() { # READER FOLDER
   local file
-  for file in installer .installer/installer .installer/lib/libQt6Core.so.6; do
+  for file in installer .installer/installer .installer/libraries/libQt6Core.so.6; do
     if [ -e "$2/$file" ]; then
       echo "medium: $1 shows $(stat -c '%A' "$2/$file") $file"
     else
@@ -104,17 +104,16 @@ copy_exfat() {
 }
 
 # mtools stores a name that fits 8.3 in one case as a short name with
-# Windows NT's case flags, as Windows itself does; Linux's vfat driver and
-# Windows show it in its case, but fusefat ignores the flags and lists
-# `lib`, `install.ini` or `libqxcb.so` in capitals (looking names up without
-# regard to case). A `cp -r` from fusefat would carry those capitals over, a
-# fault of that reader alone, so the copy is taken off by mtools, which reads
-# the names as the desktops do; fusefat shows what it reads of every file,
-# by the file's own name.
+# Windows NT's case flags, as Windows itself does. fusefat ignores the flags
+# and lists such names in capitals (`install.ini` as `INSTALL.INI`,
+# `libqxcb.so` as `LIBQXCB.SO`), as every reader does on a stick written by a
+# tool that sets no flags; a user's `cp -r` carries the capitals over, and the
+# program finds its files in any case. fusefat gives no file the execute bit
+# for others, and mtools writes none.
 copy_fat32() {
   desktop_need mformat mcopy fusefat
   need_fuse
-  local image=$DESKTOP_WORK/stick.img listed file
+  local image=$DESKTOP_WORK/stick.img
   # No volume label: fusefat lists it as an empty file.
   truncate -s "$(image_megabytes)M" "$image"
   mformat -i "$image" -F :: || desktop_fail "mformat -F failed"
@@ -123,14 +122,9 @@ copy_fat32() {
   fusefat -o ro "$image" "$MEDIUM" >"$DESKTOP_WORK/fusefat.log" 2>&1 \
     || desktop_fail "fusefat -o ro failed: $(cat "$DESKTOP_WORK/fusefat.log")"
   show_modes fusefat "$MEDIUM/release"
-  listed=$(cd "$MEDIUM/release" && find . -mindepth 1)
-  echo "medium: fusefat lists these names in another case: $(renamed_components "$listed" | tr '\n' ' ')"
-  while read -r file; do
-    cmp -s "$RELEASE/$file" "$MEDIUM/release/$file" \
-      || echo "medium: fusefat reads $file otherwise than the release holds it"
-  done < <(cd "$RELEASE" && find -L . -type f)
+  cp -r "$MEDIUM/release" "$COPY"
   umount "$MEDIUM"
-  MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" ::/release "$COPY" || desktop_fail "mcopy -s off the stick failed"
+  echo "medium: fusefat gave these names another case: $(renamed_components "$(cd "$COPY" && find . -mindepth 1)" | tr '\n' ' ')"
 }
 
 copy_joliet() {
@@ -189,11 +183,24 @@ for program in installer .installer/installer; do
   fi
 done
 
-missing=$(comm -23 <(release_names) <(cd "$COPY" && find . -mindepth 1 | LC_ALL=C sort))
-added=$(comm -13 <(release_names) <(cd "$COPY" && find . -mindepth 1 | LC_ALL=C sort))
+# Names as compared: on FAT read through fusefat, equal but for case.
+compared_names() {
+  if [ "$KIND" = fat32 ]; then tr '[:upper:]' '[:lower:]'; else cat; fi
+}
+copy_names() {
+  (cd "$COPY" && find . -mindepth 1 | compared_names | LC_ALL=C sort)
+}
+declare -A copied # a name as compared -> the copy's own
+while read -r path; do
+  copied[$(compared_names <<<"$path")]=$path
+done < <(cd "$COPY" && find . -mindepth 1)
+
+missing=$(comm -23 <(release_names | compared_names | LC_ALL=C sort) <(copy_names))
+added=$(comm -13 <(release_names | compared_names | LC_ALL=C sort) <(copy_names))
 differing=()
 while read -r file; do
-  [ -f "$COPY/$file" ] && ! cmp -s "$RELEASE/$file" "$COPY/$file" && differing+=("$file")
+  copy_file=$COPY/${copied[$(compared_names <<<"$file")]:-$file}
+  [ -f "$copy_file" ] && ! cmp -s "$RELEASE/$file" "$copy_file" && differing+=("$file")
 done < <(cd "$RELEASE" && find -L . -type f)
 echo "copy: $(find "$COPY" -type f | wc -l) files, $(du -sb "$COPY" | cut -f1) bytes;" \
   "the release: $(find "$RELEASE" -type l | wc -l) links, $(find "$RELEASE" -type f | wc -l) files, $(du -sb "$RELEASE" | cut -f1) bytes"

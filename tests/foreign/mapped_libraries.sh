@@ -13,10 +13,11 @@
 
 # The files of the shared libraries PID maps, as paths inside ROOT. The
 # kernel writes them as the reader sees them, so ROOT is taken off the front.
+# A copy off a FAT stick may hold a library's name in capitals.
 mapped_library_paths() { # ROOT PID
   local root
   root=$(realpath "$1")
-  awk 'NF == 6 && $6 ~ /\.so(\.[0-9]+)*$/ { print $6 }' "/proc/$2/maps" | sort -u |
+  awk 'NF == 6 && tolower($6) ~ /\.so(\.[0-9]+)*$/ { print $6 }' "/proc/$2/maps" | sort -u |
     while read -r path; do
       echo "${path#"$root"}"
     done
@@ -53,7 +54,7 @@ check_mapped_libraries() { # ROOT PID RELEASE HOST_LIBRARIES_TXT
   for library in libQt6Core.so libunrar.so libqxcb.so; do
     # Not a pipe into grep -q: under pipefail, grep leaving early fails the
     # writer with SIGPIPE.
-    grep -q "/$library" <<<"$(printf '%s\n' "${carried[@]}")" \
+    grep -qi "/$library" <<<"$(printf '%s\n' "${carried[@]}")" \
       || desktop_fail "the installer did not load $library from the release"
   done
 

@@ -34,9 +34,11 @@ home=$DESKTOP_WORK/home
 mkdir -m 755 "$home"
 copy_status=0
 if [ -z "$kind" ]; then
-  desktop_make_release "$home/release"
+  made=$home/release
+  desktop_make_release "$made"
 else
-  desktop_make_release "$DESKTOP_WORK/release"
+  made=$DESKTOP_WORK/release
+  desktop_make_release "$made"
   unshare -m --propagation private bash "$foreign/copy_through_medium.sh" "$kind" \
     "$DESKTOP_WORK/release" "$home/release" 8<&- || copy_status=$?
   case $copy_status in
@@ -49,8 +51,8 @@ chown -R 1000:1000 "$home"
 
 reference=$DESKTOP_WORK/reference
 mkdir "$reference"
-first_volume=$(sed -n '6p' "$home/release/install.ini" | tr -d '\r')
-(cd "$reference" && unrar x -idq "$home/release/$first_volume") || desktop_fail "unrar failed"
+first_volume=$(sed -n '6p' "$made/install.ini" | tr -d '\r')
+(cd "$reference" && unrar x -idq "$made/$first_volume") || desktop_fail "unrar failed"
 
 status=0
 unshare -m --propagation private bash "$foreign/walk_in_root.sh" "$root" "$home" "$reference" 8<&- || status=$?

@@ -154,7 +154,9 @@ check_mapped_libraries "$ROOT" "$INSTALLER_PID" "$RELEASE_IN_ROOT" \
 # ---- The whole install: a new folder, ok, extract. -------------------------
 desktop_extract_into_new_folder
 desktop_window_gone "$PROGRESS_TITLE" 120
-folder_name=$(sed -n '5p' "$USER_HOME/release/install.ini" | tr -d '\r')
+# A copy off a medium that changed the names' case holds INSTALL.INI.
+settings=$(find "$USER_HOME/release" -maxdepth 1 -iname install.ini -print -quit)
+folder_name=$(sed -n '5p' "$settings" | tr -d '\r')
 [ -d "$USER_HOME/release/$folder_name" ] || desktop_fail "no folder $folder_name made in the release folder"
 desktop_check "the tree unpacked in the root equals unrar's, byte for byte" \
   diff -r "$REFERENCE" "$USER_HOME/release/$folder_name"
