@@ -27,13 +27,8 @@ case $group in
   swap | private-copy) ;;
   *) echo "usage: $0 swap|private-copy" >&2; exit 2 ;;
 esac
-# Every mount is made in a mount namespace of the test's own, out of sight of
-# the rest of the machine, and goes with it.
-if [ -z "${DISC_NAMESPACE:-}" ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "SKIP: mounting disc images takes root"; exit 77; }
-  unshare -m --propagation private true 2>/dev/null || { echo "SKIP: unshare -m is not allowed here"; exit 77; }
-  DISC_NAMESPACE=1 exec unshare -m --propagation private bash "$0" "$@"
-fi
+PRIVATE_MOUNTS_FOR="mounting disc images"
+source "$(dirname "$0")/private_mounts.sh"
 source "$(dirname "$0")/lib.sh"
 desktop_need rar unrar mke2fs losetup findmnt mountpoint fuser flock
 

@@ -4,11 +4,8 @@
 # row is a fresh release folder and a new start; rows that install are
 # compared with `unrar x` of the set. A volume on another medium is put on a
 # loop-mounted image (root, in a private mount namespace, else skipped).
-if [ -z "${LETTER_CASE_NAMESPACE:-}" ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "SKIP: mounting another medium takes root"; exit 77; }
-  unshare -m --propagation private true 2>/dev/null || { echo "SKIP: unshare -m is not allowed here"; exit 77; }
-  LETTER_CASE_NAMESPACE=1 exec unshare -m --propagation private bash "$0" "$@"
-fi
+PRIVATE_MOUNTS_FOR="mounting another medium"
+source "$(dirname "$0")/private_mounts.sh"
 source "$(dirname "$0")/lib.sh"
 desktop_need rar unrar mke2fs
 medium=$DESKTOP_WORK/medium

@@ -5,11 +5,8 @@
 # at the same path inside it and at its top. The real program, run as the
 # user, asks for the disk instead; once the user puts the real volumes beside
 # the first and presses Enter, the install equals `unrar x` of the real set.
-if [ -z "${PLANTED_VOLUME_NAMESPACE:-}" ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "SKIP: playing two users takes root"; exit 77; }
-  unshare -m --propagation private true 2>/dev/null || { echo "SKIP: unshare -m is not allowed here"; exit 77; }
-  PLANTED_VOLUME_NAMESPACE=1 exec unshare -m --propagation private bash "$0" "$@"
-fi
+PRIVATE_MOUNTS_FOR="playing two users"
+source "$(dirname "$0")/private_mounts.sh"
 source "$(dirname "$0")/lib.sh"
 desktop_need rar unrar setpriv
 # Both users reach what the test made for them; the mounts go before the

@@ -30,12 +30,9 @@ case $group in
   in-release-folder | on-disc) ;;
   *) echo "usage: $0 in-release-folder|on-disc" >&2; exit 2 ;;
 esac
-# The disc is mounted in a mount namespace of the test's own, out of sight of
-# any other program of the machine.
-if [ "$group" = on-disc ] && [ -z "${STAND_IN_NAMESPACE:-}" ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "SKIP: mounting a disc image takes root"; exit 77; }
-  unshare -m --propagation private true 2>/dev/null || { echo "SKIP: unshare -m is not allowed here"; exit 77; }
-  STAND_IN_NAMESPACE=1 exec unshare -m --propagation private bash "$0" "$@"
+if [ "$group" = on-disc ]; then
+  PRIVATE_MOUNTS_FOR="mounting a disc image"
+  source "$(dirname "$0")/private_mounts.sh"
 fi
 source "$(dirname "$0")/lib.sh"
 desktop_need rar unrar python3 compare
