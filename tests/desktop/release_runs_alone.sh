@@ -41,8 +41,10 @@ echo "ok: build/installer does not start: ${output##*: }"
 echo "ok: ldd finds every library of the release's files in the release"
 
 # ---- The release's installer starts and shows its main window. ------------
+# A poll, not a wait: a minute only where a loaded machine reads the fonts
+# slowly from a cold cache.
 desktop_start_installer "$release" "$bundled"
-main=$(desktop_window '^Installer$' 20)
+main=$(desktop_window '^Installer$' 60)
 echo "ok: the main window maps"
 
 # ---- A full install: Install, ok, extract. ---------------------------------
