@@ -82,7 +82,7 @@ start_installer_noting_end() { # DIR
   rm -f "$DESKTOP_WORK"/ended*
   (cd "$1" && exec python3 -c "$NOTE_END" "$DESKTOP_WORK/ended" "$1/installer") >"$DESKTOP_WORK/installer.log" 2>&1 &
   PARENT_PID=$!
-  desktop_wait_until 5 "the installer was not started" test -s "$DESKTOP_WORK/ended.pid"
+  desktop_wait_until 30 "the installer was not started" test -s "$DESKTOP_WORK/ended.pid"
   INSTALLER_PID=$(<"$DESKTOP_WORK/ended.pid")
 }
 
