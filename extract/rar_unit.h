@@ -9,7 +9,7 @@
 
 // The binding to the UnRAR library: the one place that sees its header. Its
 // callers are the extraction run, and the test of an archive that the release
-// maker's check and the volume walk's fuzz harness run (release/archive_test.h).
+// maker's check and the volume walk's fuzz harness run (release/archive_check.h).
 namespace RarUnit {
 
 using Handle = void *;

@@ -6,7 +6,7 @@
 // the files can ship (warnings or not), 1 when they cannot, 2 on wrong usage.
 
 #include "base/settings_file.h"
-#include "release/archive_test.h"
+#include "release/archive_check.h"
 #include "release/given_files.h"
 #include "release/install_ini_check.h"
 #include "release/report.h"

@@ -7,7 +7,7 @@
 
 #include "extract/volume_check.h"
 #include "extract/volume_end.h"
-#include "release/archive_test.h"
+#include "release/archive_check.h"
 #include "tests/fuzz/memory_file.h"
 
 #include <cstdio>
@@ -107,7 +107,7 @@ LibraryVerdict verdictOf(const ArchiveTest &test)
 }
 
 // The library's test, as `unrar t` runs it, of every entry in the volume
-// (release/archive_test.h, as release_check runs it).
+// (release/archive_check.h, as release_check runs it).
 LibraryTest testThroughLibrary(const std::string &path)
 {
     LibraryTest library;

@@ -8,9 +8,10 @@
 #include <functional>
 #include <string>
 
-// The UnRAR library's own test of an archive, entry by entry as `unrar t`
-// runs it, volume after volume: what the installer's run meets when it
-// unpacks the same archive, without writing anything.
+// How release_check checks the release's archive: the UnRAR library's own
+// test of it, entry by entry as `unrar t` runs it, volume after volume (what
+// the installer's run meets when it unpacks the same archive, without
+// writing anything), and the block walk of every volume that the run does.
 
 // Where the test stopped.
 enum class TestStop {

@@ -1,4 +1,4 @@
-#include "release/archive_test.h"
+#include "release/archive_check.h"
 
 #include "base/paths.h"
 #include "extract/volume_check.h"
