@@ -7,13 +7,34 @@
 
 namespace {
 
-// The entries after the header read last, up to the first failure or the
-// caller's stop.
+// The entry whose header was read last, as `choose` picks; false where the
+// test stops at it.
+bool testEntry(RarUnit::Handle archive, const RarUnit::EntryHeader &header, ArchiveTest &test,
+               const EntryChoice &choose)
+{
+    const EntryTurn turn = choose ? choose(header, test) : EntryTurn::Test;
+    if (turn == EntryTurn::StopHere) {
+        test.stop = TestStop::Left;
+        return false;
+    }
+    const bool tested = turn == EntryTurn::Test;
+    const int result =
+        RarUnit::RARProcessFile(archive, tested ? RarUnit::EntryAction::Test : RarUnit::EntryAction::Skip);
+    test.entriesTested += tested ? 1 : 0;
+    test.entriesSkipped |= !tested;
+    if (result == RarUnit::Success)
+        return true;
+    test.stop = TestStop::Entry;
+    test.code = result;
+    return false;
+}
+
+// Every entry, up to the first failure or the caller's stop.
 void testEntries(RarUnit::Handle archive, ArchiveTest &test, const EntryChoice &choose)
 {
     RarUnit::EntryHeader header;
     for (;;) {
-        int result = RarUnit::RARReadHeader(archive, header);
+        const int result = RarUnit::RARReadHeader(archive, header);
         if (result == RarUnit::EndArchive) {
             test.stop = TestStop::End;
             return;
@@ -25,20 +46,8 @@ void testEntries(RarUnit::Handle archive, ArchiveTest &test, const EntryChoice &
             test.code = result;
             return;
         }
-        const EntryTurn turn = choose ? choose(header, test) : EntryTurn::Test;
-        if (turn == EntryTurn::StopHere) {
-            test.stop = TestStop::Left;
+        if (!testEntry(archive, header, test, choose))
             return;
-        }
-        const bool tested = turn == EntryTurn::Test;
-        result = RarUnit::RARProcessFile(archive, tested ? RarUnit::EntryAction::Test : RarUnit::EntryAction::Skip);
-        test.entriesTested += tested ? 1 : 0;
-        test.entriesSkipped |= !tested;
-        if (result != RarUnit::Success) {
-            test.stop = TestStop::Entry;
-            test.code = result;
-            return;
-        }
     }
 }
 
