@@ -1,6 +1,7 @@
 #include "base/fs.h"
 
 #include "base/io_error.h"
+#include "base/paths.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -23,6 +24,67 @@ bool Descriptor::statInto(struct stat &info) const
 int openFolderInside(int folder, const std::string &name)
 {
     return ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+namespace {
+
+std::string nameOfDescriptor(int descriptor)
+{
+    return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
+// Opened through its descriptor's name, as whoever is handed the name will
+// open it: a regular file, so nothing blocks, and readable.
+bool opensForReading(const std::string &heldName)
+{
+    const int readable = ::open(heldName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (readable < 0)
+        return false;
+    ::close(readable);
+    return true;
+}
+
+} // namespace
+
+HeldFile::HeldFile(Descriptor descriptor, std::string name)
+    : descriptor_(std::move(descriptor))
+    , name_(std::move(name))
+{
+}
+
+std::optional<HeldFile> HeldFile::hold(const std::string &path)
+{
+    // O_PATH opens nothing: a FIFO does not block, a device is not touched.
+    Descriptor descriptor(::open(path.c_str(), O_PATH | O_CLOEXEC));
+    struct stat info;
+    if (!descriptor.statInto(info) || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    std::string name = nameOfDescriptor(descriptor.get());
+    if (!opensForReading(name))
+        return std::nullopt;
+    return HeldFile(std::move(descriptor), std::move(name));
+}
+
+bool removeFileBelowCurrentDirectory(const std::string &relativePath)
+{
+    const std::vector<std::string> parts = pathComponents(relativePath);
+    if (parts.empty())
+        return false;
+    for (const std::string &part : parts)
+        if (part == "..")
+            return false;
+    int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t i = 0; folder >= 0 && i + 1 < parts.size(); ++i) {
+        const int inner = openFolderInside(folder, parts[i]);
+        ::close(folder);
+        folder = inner;
+    }
+    if (folder < 0)
+        return false;
+    // Without AT_REMOVEDIR a folder is refused; a link is removed, not what it points to.
+    const bool removed = ::unlinkat(folder, parts.back().c_str(), 0) == 0;
+    ::close(folder);
+    return removed;
 }
 
 bool isRegularFile(const std::string &path)

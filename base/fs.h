@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct stat;
@@ -19,6 +20,10 @@ public:
     {
     }
     ~Descriptor();
+    Descriptor(Descriptor &&other) noexcept
+        : fd_(std::exchange(other.fd_, -1))
+    {
+    }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
 
@@ -33,6 +38,32 @@ private:
 // a link an archive or another user planted could point anywhere. -1 when
 // it cannot.
 int openFolderInside(int folder, const std::string &name);
+
+// A regular file held by a descriptor that opens nothing (O_PATH), and the
+// name that reaches it for whoever opens by name: the descriptor's own,
+// /proc/self/fd/N, which leads to that same file whatever becomes of its
+// path afterwards.
+class HeldFile {
+public:
+    // The regular file at `path` (links followed) when it opens for reading
+    // by its held name; none for anything else: missing, unreadable, a FIFO,
+    // a device, a folder. Nothing else is opened on the way: a FIFO does not
+    // block, a device is not touched.
+    static std::optional<HeldFile> hold(const std::string &path);
+    const std::string &name() const { return name_; }
+
+private:
+    HeldFile(Descriptor descriptor, std::string name);
+
+    Descriptor descriptor_;
+    std::string name_;
+};
+
+// Removes the file or link at `relativePath` below the current directory.
+// Folders are kept, no link on the way is followed and a path that climbs
+// out ("..") is refused, so nothing outside the current directory is
+// touched. True when something was removed.
+bool removeFileBelowCurrentDirectory(const std::string &relativePath);
 
 // Without opening it: a FIFO of that name must not block the program.
 bool isRegularFile(const std::string &path);

@@ -3,7 +3,6 @@
 #include "base/fs.h"
 #include "base/letter_case.h"
 #include "base/session_end.h"
-#include "extract/entry_removal.h"
 #include "extract/volume_check.h"
 #include "extract/volume_names.h"
 #include "extract/volume_search.h"
@@ -115,9 +114,10 @@ RunOutcome ExtractionRun::unpackEntries(RarUnit::Handle archive)
         if (SessionEndSignal()) {
             // The library removes an entry it gave up, but the run does not
             // rely on it: an entry cut off is never left under its real name.
-            // Complete entries stay.
+            // It goes by its stored name, below the destination (the current
+            // directory) and nowhere else. Complete entries stay.
             if (processResult != RarUnit::Success)
-                removeCancelledEntry(header.fileName);
+                removeFileBelowCurrentDirectory(header.fileName);
             return sessionEnd();
         }
         if (volumeFailure_)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "base/fs.h"
+
 #include <map>
 #include <optional>
 #include <string>
 
-// The volumes the run lets the library open, each held open by the run and
-// handed over by its descriptor's name (/proc/self/fd/N).
+// The volumes the run lets the library open, each held by the run
+// (HeldFile) and handed over by its held name (/proc/self/fd/N).
 //
 // The library opens the next volume by name, in its own place, before it
 // asks for anything: a FIFO there would block it for good in open(), and a
@@ -16,11 +18,6 @@
 // asks the run for every volume after the first.
 class HeldVolumes {
 public:
-    HeldVolumes() = default;
-    ~HeldVolumes();
-    HeldVolumes(const HeldVolumes &) = delete;
-    HeldVolumes &operator=(const HeldVolumes &) = delete;
-
     // Holds the regular file at `path` (links followed, as the library
     // follows them) and returns the name to hand over; none for anything
     // else: missing, unreadable, a FIFO, a device, a folder.
@@ -32,7 +29,7 @@ public:
 
 private:
     struct Held {
-        int descriptor;
+        HeldFile file;
         std::string path;
     };
     std::map<std::string, Held> held_;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "extract/volume_check.h"
 #include "extract/volume_file.h"
 #include "extract/volume_start.h"
+#include "extract/volume_state.h"
 
 #include <optional>
 

@@ -181,7 +181,7 @@ public:
 
     // The archive comment is the service block right after the main header.
     // A stored one is checked here; a compressed one is the library's.
-    bool commentIsBroken(Offset at)
+    bool commentFailsChecksum(Offset at)
     {
         const Rar5Read main = readBlock(at, false);
         if (main.problem != VolumeState::Whole || main.block.type != Rar5MainHeader)
@@ -368,7 +368,7 @@ VolumeStart rar5StartOf(VolumeFile &volume, Offset at)
 
 bool rar5CommentIsBroken(VolumeFile &volume, Offset at)
 {
-    return Rar5Walk(volume).commentIsBroken(at);
+    return Rar5Walk(volume).commentFailsChecksum(at);
 }
 
 } // namespace volume_reading

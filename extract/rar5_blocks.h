@@ -1,8 +1,8 @@
 #pragma once
 
-#include "extract/volume_check.h"
 #include "extract/volume_file.h"
 #include "extract/volume_start.h"
+#include "extract/volume_state.h"
 
 // The RAR 5 block walk. `at` is where the first block after the signature
 // starts.

@@ -1,5 +1,8 @@
 #include "extract/rar_unit.h"
 
+#include <QString>
+
+// Last: the library's header defines HANDLE, a name Qt's headers use.
 #ifndef _UNIX
 #define _UNIX // the header does not compile on Linux without it
 #endif
@@ -24,7 +27,54 @@ static_assert(Success == ERAR_SUCCESS && EndArchive == ERAR_END_ARCHIVE && NoMem
               && BadPassword == ERAR_BAD_PASSWORD);
 
 namespace {
+
 CloseSeam *closeSeam = nullptr;
+
+// Every open goes through the extended record: the plain one is the
+// library's shorthand for it, without the main header's flags.
+OpenedArchive openArchive(RAROpenArchiveDataEx &data)
+{
+    OpenedArchive opened;
+    opened.handle.reset(::RAROpenArchiveEx(&data));
+    opened.openResult = data.OpenResult;
+    opened.commentState = data.CmtState;
+    opened.isVolume = (data.Flags & ROADF_VOLUME) != 0;
+    opened.isFirstVolume = (data.Flags & ROADF_FIRSTVOLUME) != 0;
+    opened.isSolid = (data.Flags & ROADF_SOLID) != 0;
+    return opened;
+}
+
+int CALLBACK answerTestCall(UINT message, LPARAM userData, LPARAM name, LPARAM mode)
+{
+    TestCalls &calls = *reinterpret_cast<TestCalls *>(userData);
+    // No exception may cross the library's frames.
+    try {
+        switch (message) {
+        case UCM_CHANGEVOLUMEW: {
+            // The narrow form follows this one for the same volume; this
+            // one's name comes through whatever the locale.
+            std::string volume = QString::fromWCharArray(reinterpret_cast<const wchar_t *>(name)).toStdString();
+            if (mode == RAR_VOL_ASK) {
+                calls.missingVolume = std::move(volume);
+                return -1;
+            }
+            calls.volumesOpened.push_back(std::move(volume));
+            return 1;
+        }
+        case UCM_CHANGEVOLUME:
+            return mode == RAR_VOL_ASK ? -1 : 1;
+        case UCM_NEEDPASSWORD:
+        case UCM_NEEDPASSWORDW:
+            calls.passwordAsked = true;
+            return -1;
+        default:
+            return 1;
+        }
+    } catch (...) {
+        return -1;
+    }
+}
+
 } // namespace
 
 bool FitsVolumeName(const std::string &name)
@@ -42,16 +92,31 @@ bool HandBackVolumeName(char *volumeName, const std::string &name)
 
 OpenedArchive RAROpenArchive(const std::string &archivePath, char *commentBuffer, unsigned commentBufferSize)
 {
-    RAROpenArchiveData data{};
+    RAROpenArchiveDataEx data{};
     data.ArcName = const_cast<char *>(archivePath.c_str());
     data.OpenMode = RAR_OM_EXTRACT;
     data.CmtBuf = commentBuffer;
     data.CmtBufSize = commentBufferSize;
-    OpenedArchive opened;
-    opened.handle.reset(::RAROpenArchive(&data));
-    opened.openResult = data.OpenResult;
-    opened.commentState = data.CmtState;
-    return opened;
+    return openArchive(data);
+}
+
+OpenedArchive RAROpenArchiveToList(const std::string &archivePath)
+{
+    RAROpenArchiveDataEx data{};
+    data.ArcName = const_cast<char *>(archivePath.c_str());
+    data.OpenMode = RAR_OM_LIST;
+    return openArchive(data);
+}
+
+OpenedArchive RAROpenArchiveToTest(const std::string &archivePath, TestCalls &calls)
+{
+    RAROpenArchiveDataEx data{};
+    data.ArcName = const_cast<char *>(archivePath.c_str());
+    data.OpenMode = RAR_OM_EXTRACT;
+    data.Callback = answerTestCall;
+    data.UserData = reinterpret_cast<LPARAM>(&calls);
+    calls.volumesOpened.push_back(archivePath);
+    return openArchive(data);
 }
 
 void RARSetCallback(Handle archive, Callback callback, Param userData)
@@ -76,13 +141,16 @@ int RARReadHeader(Handle archive, EntryHeader &header)
         header.fileName.assign(data.FileName, strnlen(data.FileName, sizeof data.FileName));
         header.unpackedSize = (std::uint64_t(data.UnpSizeHigh) << 32) | data.UnpSize;
         header.continuesInNextVolume = (data.Flags & RHDF_SPLITAFTER) != 0;
+        header.dictionaryKiB = data.DictSize;
+        header.solid = (data.Flags & RHDF_SOLID) != 0;
     }
     return result;
 }
 
-int RARProcessFile(Handle archive)
+int RARProcessFile(Handle archive, EntryAction action)
 {
-    return ::RARProcessFile(archive, RAR_EXTRACT, nullptr, nullptr);
+    const int operation = action == EntryAction::Test ? RAR_TEST : action == EntryAction::Skip ? RAR_SKIP : RAR_EXTRACT;
+    return ::RARProcessFile(archive, operation, nullptr, nullptr);
 }
 
 void RARCloseArchive(Handle archive)

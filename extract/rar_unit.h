@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-// The binding to the UnRAR library: the one place that sees its header. The
-// extraction run is its only caller.
+// The binding to the UnRAR library: the one place that sees its header. Its
+// callers are the extraction run, and the test of an archive that the release
+// maker's check and the volume walk's fuzz harness run (release/archive_check.h).
 namespace RarUnit {
 
 using Handle = void *;
@@ -56,6 +59,10 @@ struct OpenedArchive {
     ArchiveHandle handle; // none after a failed open: nothing to close
     unsigned openResult = 0;
     unsigned commentState = 0;
+    // What its main header says.
+    bool isVolume = false;      // one volume of a set
+    bool isFirstVolume = false; // the first of its set, where the format says so
+    bool isSolid = false;
 };
 
 // Tests count the archives closed.
@@ -113,13 +120,38 @@ struct EntryHeader {
     std::string fileName;  // as the library gives it, in the locale's encoding
     std::uint64_t unpackedSize = 0;
     bool continuesInNextVolume = false; // its data goes on in the next volume
+    unsigned dictionaryKiB = 0;         // what unpacking it takes
+    bool solid = false;                 // unpacked after the entries before it
 };
 
 // Opens for extraction, with the caller's comment buffer.
 OpenedArchive RAROpenArchive(const std::string &archivePath, char *commentBuffer, unsigned commentBufferSize);
+// Opens to read the main header, and entry headers without their data.
+OpenedArchive RAROpenArchiveToList(const std::string &archivePath);
+
+// What the library tells through its callback while it tests an archive. It
+// is answered as `unrar t` would be with nobody there to answer: it goes on
+// into each volume it finds, stops where one is missing, and is given no
+// password.
+struct TestCalls {
+    // Every volume opened: the archive by the path it was opened by, the
+    // later ones by the library's names for them, in UTF-8.
+    std::vector<std::string> volumesOpened;
+    std::optional<std::string> missingVolume; // the one it asked for
+    bool passwordAsked = false;
+};
+// Opens to test the entries, the library's calls told to `calls` from the
+// open on: encrypted headers ask for a password as they are opened. `calls`
+// must outlive the handle.
+OpenedArchive RAROpenArchiveToTest(const std::string &archivePath, TestCalls &calls);
+
 // Reads the next entry's header into `header`; asks for no entry comment.
 int RARReadHeader(Handle archive, EntryHeader &header);
-// Unpacks the entry read last under its stored name, relative to the current directory.
-int RARProcessFile(Handle archive);
+
+// What becomes of the entry read last: unpacked under its stored name,
+// relative to the current directory; unpacked and checked, written nowhere;
+// or passed over.
+enum class EntryAction { Extract, Test, Skip };
+int RARProcessFile(Handle archive, EntryAction action = EntryAction::Extract);
 
 } // namespace RarUnit

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extract/volume_check.h"
+#include "extract/volume_state.h"
 
 #include <string>
 

@@ -16,9 +16,9 @@
 std::string pathInsideMedium(const std::string &volumePath, const std::vector<MountRecord> &volumes);
 
 // Where that volume is now, taken without asking only from a place the user
-// controls (isUsersOwnFile): the folder of the archive's first volume, then
-// `insidePath` on each removable, optical or fixed medium among `volumes`,
-// then its file name at the top of each. A RAM disk such as /tmp and a network
+// controls (isUsersOwnFile, base/users_own_file.h): the folder of the
+// archive's first volume, then `insidePath` on each removable, optical or
+// fixed medium among `volumes`, then its file name at the top of each. A RAM disk such as /tmp and a network
 // share are never searched. The file's name may be in any letter case
 // (pathAsStored), its folders' as written. The first that passes, that follows the volume
 // `before` it where that is given, and whose path fits the library's name
@@ -26,10 +26,3 @@ std::string pathInsideMedium(const std::string &volumePath, const std::vector<Mo
 std::optional<std::string> findVolumeFile(const std::string &insidePath, const std::vector<MountRecord> &volumes,
                                           const std::string &firstVolumeFolder = {},
                                           const std::optional<VolumeBefore> &before = {});
-
-// A regular file owned by the user or by root, reached from `mountPoint`
-// through folders (the mount point's own included) that are owned by the user
-// or by root and that no one else can write to, or that have the sticky bit
-// (a release folder in /tmp), without following a link and without opening
-// anything that is not a regular file (a FIFO, a device).
-bool isUsersOwnFile(const std::string &mountPoint, const std::string &relativePath);

@@ -3,6 +3,7 @@
 #include "destination/folder_chooser.h"
 #include "launcher/credits_window.h"
 #include "launcher/text_viewer.h"
+#include "launcher/title_boxes.h"
 
 TForm1 *Form1 = nullptr;
 
@@ -15,10 +16,10 @@ const TFont HiddenFont{"MS Sans Serif", 11, false, clSilver};
 const ComponentRow<TForm1> Components[] = {
     {.field = &TForm1::Image1, .name = "Image1", .bounds = {1, 1, 451, 272},
      .caption = ":/assets/main.png", .onMouseMove = &TForm1::Image1MouseMove},
-    {.field = &TForm1::Label1, .name = "Label1", .bounds = {96, 171, 261, 20}, .caption = "TITLEMAIN",
-     .font = {"Arial", 13, true, clWhite}, .alignment = taCenter},
-    {.field = &TForm1::Label2, .name = "Label2", .bounds = {96, 186, 260, 17}, .caption = "TITLESUB",
-     .font = {"Arial", 11, false, clWhite}, .alignment = taCenter},
+    {.field = &TForm1::Label1, .name = MainTitleBox.label, .bounds = MainTitleBox.bounds, .caption = "TITLEMAIN",
+     .font = MainTitleBox.font, .alignment = taCenter},
+    {.field = &TForm1::Label2, .name = SubtitleBox.label, .bounds = SubtitleBox.bounds, .caption = "TITLESUB",
+     .font = SubtitleBox.font, .alignment = taCenter},
     {.field = &TForm1::Label3, .name = "Label3", .bounds = {379, 250, 26, 17}, .caption = "Quit",
      .font = LinkFont, .alignment = taCenter, .autoSize = true, .onClick = &TForm1::Label3Click,
      .onMouseDown = &TForm1::Label3MouseDown, .onMouseMove = &TForm1::Label3MouseMove},

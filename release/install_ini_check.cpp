@@ -13,31 +13,6 @@ std::string missingLineMessage(int number)
              "new folder's name, archive";
 }
 
-} // namespace
-
-Report::Report(std::ostream &out)
-    : out_(out)
-{
-}
-
-void Report::refuse(const std::string &where, const std::string &what)
-{
-    out_ << where << ": " << what << '\n';
-    refused_ = true;
-}
-
-void Report::warn(const std::string &where, const std::string &what)
-{
-    out_ << where << ": warning: " << what << '\n';
-}
-
-std::string lineOf(const std::string &path, int number)
-{
-    return path + ':' + std::to_string(number);
-}
-
-namespace {
-
 // Why a line read as the installer reads it is not the line the release
 // maker meant; empty when it is. A line feed inside a line is one the
 // installer does not take for a line's end.

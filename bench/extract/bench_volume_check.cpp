@@ -3,12 +3,8 @@
 // skipped). Prints the medians of 21 rounds for each volume given:
 //   bench_volume_check VOLUME...
 #include "bench/extract/median_time.h"
+#include "extract/rar_unit.h"
 #include "extract/volume_check.h"
-
-#ifndef _UNIX
-#define _UNIX // the header does not compile on Linux without it
-#endif
-#include <unrar/dll.hpp>
 
 #include <cstdio>
 #include <string>
@@ -19,17 +15,14 @@ namespace {
 // The library's listing: open, then every header read and its entry skipped.
 int libraryListing(const std::string &path)
 {
-    RAROpenArchiveDataEx open{};
-    open.ArcName = const_cast<char *>(path.c_str());
-    open.OpenMode = RAR_OM_LIST;
-    HANDLE archive = RAROpenArchiveEx(&open);
-    if (!archive)
+    const RarUnit::OpenedArchive archive = RarUnit::RAROpenArchiveToList(path);
+    if (!archive.handle)
         return -1;
     int entries = 0;
-    RARHeaderDataEx header{};
-    while (RARReadHeaderEx(archive, &header) == ERAR_SUCCESS && RARProcessFile(archive, RAR_SKIP, nullptr, nullptr) == ERAR_SUCCESS)
+    RarUnit::EntryHeader header;
+    while (RarUnit::RARReadHeader(archive.handle.get(), header) == RarUnit::Success
+           && RarUnit::RARProcessFile(archive.handle.get(), RarUnit::EntryAction::Skip) == RarUnit::Success)
         ++entries;
-    RARCloseArchive(archive);
     return entries;
 }
 

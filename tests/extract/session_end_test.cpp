@@ -1,18 +1,15 @@
 #include "base/session_end.h"
-#include "extract/entry_removal.h"
 #include "extract/window/progress_window.h"
 #include "tests/extract/archive_fixture.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -103,28 +100,6 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(readBytes(run.destinationFile("a_first.txt")), contents.at("a_first.txt"));
         QVERIFY(!exists(run.destinationFile("b_big.bin")));
-    }
-
-    void theCutEntryIsRemovedByItsNameOnly()
-    {
-        ScratchFolder outside;
-        outside.write("keep.bin", "outside");
-        ScratchFolder destination;
-        destination.makeFolder("data");
-        destination.makeFolder("data/levels");
-        destination.write("data/cut.bin", "half");
-        QVERIFY(::symlink(outside.path().c_str(), destination.file("away").c_str()) == 0);
-
-        QVERIFY(removeCancelledEntry("data/cut.bin"));
-        QVERIFY(!exists(destination.file("data/cut.bin")));
-        // A folder entry stays, and so does what a link points to.
-        QVERIFY(!removeCancelledEntry("data/levels"));
-        QVERIFY(QDir(QString::fromStdString(destination.file("data/levels"))).exists());
-        QVERIFY(!removeCancelledEntry("away/keep.bin"));
-        QVERIFY(!removeCancelledEntry("../" + QDir(QString::fromStdString(outside.path())).dirName().toStdString() + "/keep.bin"));
-        QVERIFY(exists(outside.file("keep.bin")));
-        QVERIFY(!removeCancelledEntry("data/missing.bin"));
-        QVERIFY(!removeCancelledEntry(""));
     }
 
 private:

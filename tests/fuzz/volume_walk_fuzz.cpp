@@ -7,17 +7,12 @@
 
 #include "extract/volume_check.h"
 #include "extract/volume_end.h"
+#include "release/archive_check.h"
 #include "tests/fuzz/memory_file.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
-
-#ifndef _UNIX
-#define _UNIX // the header does not compile on Linux without it
-#endif
-#include <unrar/dll.hpp>
 
 namespace {
 
@@ -33,7 +28,7 @@ constexpr unsigned MaxDictionaryKiB = 32u << 10;
 
 enum class LibraryVerdict {
     Passed,        // every entry tested, the end of the archive reached
-    HeaderBroken,  // reading a header gave ERAR_BAD_DATA
+    HeaderBroken,  // reading a header gave RarUnit::BadData
     Cut,           // a volume was asked for, or it could not be opened or read
     DataBroken,    // an entry's data failed its test
     Unknown,       // an entry was skipped, or it stopped for another reason
@@ -64,99 +59,61 @@ const char *nameOf(VolumeState state)
 
 struct LibraryTest {
     LibraryVerdict verdict = LibraryVerdict::Unknown;
-    int code = ERAR_SUCCESS;      // the failing call's result
-    const char *where = "open";   // which call gave it
-    bool singleVolume = true;     // the main header does not mark a volume
-    bool volumeAsked = false;
-    bool skipped = false;
-    int entriesTested = 0;
+    ArchiveTest test;
 };
 
-int CALLBACK onLibraryCall(UINT message, LPARAM userData, LPARAM, LPARAM mode)
+const char *whereOf(TestStop stop)
 {
-    auto &test = *reinterpret_cast<LibraryTest *>(userData);
-    switch (message) {
-    case UCM_CHANGEVOLUME:
-    case UCM_CHANGEVOLUMEW:
-        if (mode == RAR_VOL_ASK) {
-            // No other volume is there: answering "stop" keeps a set from waiting.
-            test.volumeAsked = true;
-            return -1;
-        }
-        return 1;
-    case UCM_NEEDPASSWORD:
-    case UCM_NEEDPASSWORDW:
-        return -1;
-    default:
-        return 1;
+    switch (stop) {
+    case TestStop::Open: return "open";
+    case TestStop::Header: return "RARReadHeaderEx";
+    case TestStop::Entry: return "RARProcessFile";
+    case TestStop::End:
+    case TestStop::Left: break;
     }
+    return "none";
 }
 
-bool tooLargeToTest(const RARHeaderDataEx &header)
+// Entries too large are skipped; in a solid archive skipping one unpacks it
+// all the same, so the test stops there.
+EntryTurn turnOf(const RarUnit::EntryHeader &entry, const ArchiveTest &test)
 {
-    const unsigned long long unpacked = (static_cast<unsigned long long>(header.UnpSizeHigh) << 32) | header.UnpSize;
-    return unpacked > MaxTestedBytes || header.DictSize > MaxDictionaryKiB;
+    if (entry.unpackedSize <= MaxTestedBytes && entry.dictionaryKiB <= MaxDictionaryKiB)
+        return EntryTurn::Test;
+    return test.isSolid || entry.solid ? EntryTurn::StopHere : EntryTurn::Skip;
 }
 
-LibraryVerdict verdictOfFailure(int code, bool fromHeader, const LibraryTest &test)
+LibraryVerdict verdictOfFailure(int code, bool fromHeader, const ArchiveTest &test)
 {
-    if (test.volumeAsked || code == ERAR_EOPEN || code == ERAR_EREAD)
+    if (test.calls.missingVolume || code == RarUnit::OpenError || code == RarUnit::ReadError)
         return LibraryVerdict::Cut;
-    if (code == ERAR_BAD_DATA)
+    if (code == RarUnit::BadData)
         return fromHeader ? LibraryVerdict::HeaderBroken : LibraryVerdict::DataBroken;
-    if (code == ERAR_BAD_ARCHIVE)
+    if (code == RarUnit::BadArchive)
         return fromHeader ? LibraryVerdict::HeaderBroken : LibraryVerdict::Cut;
     return LibraryVerdict::Unknown;
 }
 
-// The library's test, as `unrar t` runs it, of every entry in the volume.
+LibraryVerdict verdictOf(const ArchiveTest &test)
+{
+    switch (test.stop) {
+    case TestStop::End: return test.entriesSkipped ? LibraryVerdict::Unknown : LibraryVerdict::Passed;
+    case TestStop::Open:
+    case TestStop::Header: return verdictOfFailure(test.code, true, test);
+    case TestStop::Entry: return verdictOfFailure(test.code, false, test);
+    case TestStop::Left: break;
+    }
+    return LibraryVerdict::Unknown;
+}
+
+// The library's test, as `unrar t` runs it, of every entry in the volume
+// (release/archive_check.h, as release_check runs it).
 LibraryTest testThroughLibrary(const std::string &path)
 {
-    LibraryTest test;
-    RAROpenArchiveDataEx open{};
-    open.ArcName = const_cast<char *>(path.c_str());
-    open.OpenMode = RAR_OM_EXTRACT;
-    open.Callback = onLibraryCall;
-    open.UserData = reinterpret_cast<LPARAM>(&test);
-    HANDLE archive = RAROpenArchiveEx(&open);
-    if (!archive || open.OpenResult != ERAR_SUCCESS) {
-        if (archive)
-            RARCloseArchive(archive);
-        test.code = int(open.OpenResult);
-        test.verdict = verdictOfFailure(test.code, true, test);
-        return test;
-    }
-    test.singleVolume = !(open.Flags & ROADF_VOLUME);
-    const bool solid = open.Flags & ROADF_SOLID;
-    const auto header = std::make_unique<RARHeaderDataEx>();
-    for (;;) {
-        int result = RARReadHeaderEx(archive, header.get());
-        if (result == ERAR_END_ARCHIVE) {
-            test.verdict = test.skipped ? LibraryVerdict::Unknown : LibraryVerdict::Passed;
-            break;
-        }
-        if (result != ERAR_SUCCESS) {
-            test.code = result;
-            test.where = "RARReadHeaderEx";
-            test.verdict = verdictOfFailure(result, true, test);
-            break;
-        }
-        const bool skip = tooLargeToTest(*header);
-        // Skipping an entry of a solid archive unpacks it all the same.
-        if (skip && (solid || (header->Flags & RHDF_SOLID)))
-            break;
-        test.skipped |= skip;
-        result = RARProcessFile(archive, skip ? RAR_SKIP : RAR_TEST, nullptr, nullptr);
-        test.entriesTested += skip ? 0 : 1;
-        if (result != ERAR_SUCCESS) {
-            test.code = result;
-            test.where = "RARProcessFile";
-            test.verdict = verdictOfFailure(result, false, test);
-            break;
-        }
-    }
-    RARCloseArchive(archive);
-    return test;
+    LibraryTest library;
+    library.test = testArchive(path, turnOf);
+    library.verdict = verdictOf(library.test);
+    return library;
 }
 
 // The documented ways the library and the walk part. Each is kept as an
@@ -185,17 +142,18 @@ bool libraryTakesCutForEnd(const LibraryTest &library, VolumeState walk)
 //   not damage in this file.
 bool libraryLooksForNextVolume(const LibraryTest &library, VolumeState walk)
 {
-    return library.volumeAsked && walk == VolumeState::Whole;
+    return library.test.calls.missingVolume && walk == VolumeState::Whole;
 }
 
 [[noreturn]] void disagree(const char *rule, VolumeState walk, const LibraryTest &library)
 {
+    const ArchiveTest &test = library.test;
     std::fprintf(stderr,
                  "volume walk and UnRAR library disagree: %s\n"
                  "  walk: %s\n  library: %s (%s returned %d; %d entries tested; %s volume%s%s)\n",
-                 rule, nameOf(walk), nameOf(library.verdict), library.where, library.code, library.entriesTested,
-                 library.singleVolume ? "single" : "split", library.volumeAsked ? ", next volume asked" : "",
-                 library.skipped ? ", entries skipped" : "");
+                 rule, nameOf(walk), nameOf(library.verdict), whereOf(test.stop), test.code, test.entriesTested,
+                 test.isVolume ? "split" : "single", test.calls.missingVolume ? ", next volume asked" : "",
+                 test.entriesSkipped ? ", entries skipped" : "");
     std::abort();
 }
 
@@ -212,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const bool libraryFindsFault =
         library.verdict == LibraryVerdict::HeaderBroken || library.verdict == LibraryVerdict::Cut;
-    if (walk == VolumeState::Whole && library.singleVolume && libraryFindsFault
+    if (walk == VolumeState::Whole && !library.test.isVolume && libraryFindsFault
         && !libraryLooksForNextVolume(library, walk))
         disagree("the walk finds a single volume whole, the library a broken header or a cut", walk, library);
 
