@@ -127,8 +127,8 @@ LibraryTest testThroughLibrary(const std::string &path)
 //   Archive::UnexpEndArcMsg() (arcread.cpp), only logs and sets a warning
 //   code the DLL never returns; only a checksum that fails sets BrokenHeader,
 //   which it returns as ERAR_BAD_DATA. `unrar t` shows "Unexpected end of
-//   archive" for these. Finding that is what the walk is for (README, "A
-//   damaged download").
+//   archive" for these. Finding that is what the walk is for (docs/releasing.md,
+//   "Volumes the program takes, and damaged ones").
 bool libraryTakesCutForEnd(const LibraryTest &library, VolumeState walk)
 {
     return library.verdict == LibraryVerdict::Passed && walk == VolumeState::Cut;
