@@ -90,7 +90,7 @@ void TForm4::ShowEntryName(const std::string &storedName)
 
 void TForm4::ShowArchiveComment(const char *commentBuffer)
 {
-    ShowStatus(std::string("Comentario:") + commentBuffer);
+    ShowStatus(commentMessage(commentBuffer));
 }
 
 void TForm4::ShowVolumeEntered(const std::string &volumePath)
@@ -120,7 +120,8 @@ void TForm4::ReportException(const std::exception &error)
 
 DiskPromptAnswer TForm4::AskForMissingVolume(const std::string &volumePath)
 {
-    const TModalResult answer = Application->MessageBox("Insert disk " + volumePath + " and press [Enter] or [Q]",
-                                                        "Request", TMsgIcon::Question, TMsgButtons::OkCancel, 'Q');
+    const TModalResult answer = Application->MessageBox(diskPromptMessage(volumePath), DiskPromptCaption,
+                                                        TMsgIcon::Question, TMsgButtons::OkCancel,
+                                                        DiskPromptCancelLetter);
     return answer == mrCancel ? DiskPromptAnswer::Cancelled : DiskPromptAnswer::Inserted;
 }
