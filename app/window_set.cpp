@@ -3,10 +3,10 @@
 #include "assets/link_plates.h"
 #include "destination/folder_chooser.h"
 #include "destination/new_folder_dialog.h"
-#include "extract/window/progress_window.h"
 #include "launcher/credits_window.h"
 #include "launcher/main_window.h"
 #include "launcher/text_viewer.h"
+#include "progress/progress_window.h"
 #include "toolkit/application.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "destination/folder_chooser.h"
 
 #include "destination/new_folder_dialog.h"
-#include "extract/window/progress_window.h"
 #include "launcher/main_window.h"
+#include "progress/progress_window.h"
 
 TForm2 *Form2 = nullptr;
 

@@ -1,4 +1,4 @@
-#include "extract/window/progress_window.h"
+#include "progress/progress_window.h"
 
 #include "base/session_end.h"
 #include "extract/extraction_run.h"
