@@ -41,7 +41,7 @@ const FormDesign<TForm3> &TForm3::Design()
 
 void TForm3::FormCreate(TObject *)
 {
-    Edit1->SetText(Form1->Label7->Caption());
+    Edit1->SetText(Form1->NewFolderName());
 }
 
 std::string RightChars(const std::string &s, int n)

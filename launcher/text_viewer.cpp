@@ -40,7 +40,7 @@ void ShowTextFile(TLabel *link)
     Form5->Memo1->Clear();
     // install.ini may name the file in another letter case than the
     // release holds it in.
-    const std::string path = pathAsStored(Form1->Label9->Caption() + link->Caption());
+    const std::string path = pathAsStored(Form1->BasePath() + link->Caption());
     if (!fileIsThere(path))
         return;
     Form5->SetCaption("Showing " + link->Caption());

@@ -47,7 +47,7 @@ void TForm4::Label2Click(TObject *)
     // A session end stops the run at the library's next call rather than
     // cutting it off with an entry half written.
     const SessionEndDeferral deferral;
-    RunExtraction(Form1->Label8->Caption());
+    RunExtraction(Form1->ArchivePath());
 }
 
 // A run is never left half-shown. Before the run, or after a failed one whose
