@@ -13,17 +13,14 @@ TForm4 *Form4 = nullptr;
 namespace {
 
 const ComponentRow<TForm4> Components[] = {
-    {.field = &TForm4::Image1, .name = "Image1", .bounds = {1, 1, 252, 121},
-     .caption = ":/assets/small.png"},
-    {.field = &TForm4::Label1, .name = "Label1", .bounds = {2, 54, 248, 18},
-     .caption = "- press [extract] button when ready -", .font = {"Arial", 11, false, clWhite},
-     .alignment = taCenter, .elidePaths = true},
-    {.field = &TForm4::Label2, .name = "Label2", .bounds = {176, 94, 38, 14}, .caption = "extract",
-     .font = {"Arial", 11, true, clBlack}, .autoSize = true, .onClick = &TForm4::Label2Click},
-    {.field = &TForm4::Label3, .name = "Label3", .bounds = {3, 10, 42, 14}, .caption = "Ready...",
-     .font = {"Arial", 11, true, clBlack}, .autoSize = true},
-    {.field = &TForm4::ProgressBar1, .name = "ProgressBar1", .bounds = {21, 70, 207, 15},
-     .accessibleName = "File progress"},
+    {&TForm4::Image1, {.name = "Image1", .bounds = {1, 1, 252, 121}, .caption = ":/assets/small.png"}},
+    {&TForm4::Label1, {.name = "Label1", .bounds = {2, 54, 248, 18}, .caption = "- press [extract] button when ready -",
+                       .font = {"Arial", 11, false, clWhite}, .alignment = taCenter, .elidePaths = true}},
+    {&TForm4::Label2, {.name = "Label2", .bounds = {176, 94, 38, 14}, .caption = "extract",
+                       .font = {"Arial", 11, true, clBlack}, .autoSize = true}, {.onClick = &TForm4::Label2Click}},
+    {&TForm4::Label3, {.name = "Label3", .bounds = {3, 10, 42, 14}, .caption = "Ready...",
+                       .font = {"Arial", 11, true, clBlack}, .autoSize = true}},
+    {&TForm4::ProgressBar1, {.name = "ProgressBar1", .bounds = {21, 70, 207, 15}, .accessibleName = "File progress"}},
 };
 
 } // namespace

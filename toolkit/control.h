@@ -13,11 +13,13 @@ class TForm;
 class TImage;
 
 // What a window design says of one component; each kind reads what it needs.
+// A design's row (toolkit/form_design.h) gives it with designated initialisers:
+// the name and the bounds always, the rest where the design departs from these.
 struct ComponentProps {
     std::string name;
     TRect bounds;
-    std::string caption; // a label's caption, an edit box's text, a picture's resource path
-    TFont font;
+    std::string caption = {}; // a label's caption, an edit box's text, a picture's resource path
+    TFont font = {};
     TColor color = clDefault; // background of windowed controls
     TAlignment alignment = taLeftJustify;
     bool autoSize = false;
