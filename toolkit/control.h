@@ -63,6 +63,9 @@ public:
     // reads or makes here what only a shown window needs. A failure is
     // reported and the form shows all the same.
     virtual void FirstShown() {}
+    // Runs when the form's zoom or size changes (TForm::Zoom()): a control
+    // with a widget of its own, or a stand-in's, places it again.
+    virtual void FollowZoom() {}
 
 protected:
     // For a control that sizes itself (an auto-sized label); it redraws what
@@ -129,7 +132,7 @@ public:
     void SetEnabled(bool enabled) override;
     // Places the widget, and sizes its font, at its form's zoom, cut where
     // the form was cut to fit its screen.
-    virtual void FollowZoom();
+    void FollowZoom() override;
 
 protected:
     QRect windowGeometry() const;

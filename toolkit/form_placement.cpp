@@ -5,8 +5,6 @@
 
 #include "toolkit/application.h"
 #include "toolkit/desktop_hints.h"
-#include "toolkit/label.h"
-#include "toolkit/label_stand_in.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -139,12 +137,8 @@ void TForm::fitToScreen(const QScreen *screen)
         return; // the design's size where it fits, as most windows are shown
     zoom_ = zoom;
     Handle()->setFixedSize(size);
-    for (const std::unique_ptr<TControl> &control : controls_) {
-        if (auto *windowed = dynamic_cast<TWinControl *>(control.get()))
-            windowed->FollowZoom();
-        else if (auto *label = dynamic_cast<TLabel *>(control.get()))
-            label->StandIn()->Follow();
-    }
+    for (const std::unique_ptr<TControl> &control : controls_)
+        control->FollowZoom();
     Handle()->update();
 }
 

@@ -139,7 +139,7 @@ private slots:
             standIn->hide();
         QCOMPARE(grab(form), shown);
         for (LabelStandIn *standIn : standIns)
-            standIn->setVisible(standIn->Label()->Visible());
+            standIn->setVisible(standIn->Placed().shown);
         first->setFocus();
 
         // Tab from the first stop round to it again.

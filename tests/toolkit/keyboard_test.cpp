@@ -305,7 +305,7 @@ private slots:
             standIn->hide();
         QCOMPARE(grab(form), shown);
         for (LabelStandIn *standIn : standIns)
-            standIn->setVisible(standIn->Label()->Visible());
+            standIn->setVisible(standIn->Placed().shown);
 
         form->Left->StandIn()->setFocus(Qt::OtherFocusReason);
         click(form->Right);
