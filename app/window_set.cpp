@@ -21,7 +21,7 @@ void standLinksOnTheirPlates()
         auto *link = form ? dynamic_cast<TGraphicControl *>(form->FindComponent(row.link)) : nullptr;
         auto *picture = form ? dynamic_cast<TImage *>(form->FindComponent("Image1")) : nullptr;
         if (link && picture)
-            link->SetPlate(picture, {row.plate.x(), row.plate.y(), row.plate.width(), row.plate.height()});
+            StandOnPlate(*link, *picture, {row.plate.x(), row.plate.y(), row.plate.width(), row.plate.height()});
     }
 }
 

@@ -10,7 +10,6 @@ class QPainter;
 class QRect;
 class QWidget;
 class TForm;
-class TImage;
 
 // What a window design says of one component; each kind reads what it needs.
 // A design's row (toolkit/form_design.h) gives it with designated initialisers:
@@ -100,23 +99,17 @@ public:
     // Where the control takes the mouse, in the form's coordinates: its
     // box, and the plate it stands on where it has one.
     bool HotAt(int x, int y) const;
-    // A part of a picture drawn as this control's button, in the picture's
-    // design pixels: the control takes the mouse over it as over its box.
-    // The plate follows the picture, found where the picture is drawn when
-    // the mouse first reaches the window: a window that stays hidden never
-    // decodes its picture for it.
-    void SetPlate(const TImage *picture, const TRect &plate);
+    // The plate: a part of a picture drawn as this control's button
+    // (StandOnPlate(), toolkit/image.h). Asked at each hit test where the
+    // picture draws it now, in the form's coordinates; empty where it draws
+    // none of it.
+    void SetPlate(std::function<TRect()> drawnPlate) { drawnPlate_ = std::move(drawnPlate); }
 
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
 
 private:
-    // The plate where the picture draws it now, in the form's coordinates;
-    // empty without one.
-    TRect drawnPlate() const;
-
-    const TImage *platePicture_ = nullptr;
-    TRect plate_;
+    std::function<TRect()> drawnPlate_;
 };
 
 // A control that is a real child widget of its form; it lies above every
