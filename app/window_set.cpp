@@ -3,10 +3,10 @@
 #include "assets/link_plates.h"
 #include "destination/folder_chooser.h"
 #include "destination/new_folder_dialog.h"
-#include "extract/window/progress_window.h"
 #include "launcher/credits_window.h"
 #include "launcher/main_window.h"
 #include "launcher/text_viewer.h"
+#include "progress/progress_window.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -21,7 +21,7 @@ void standLinksOnTheirPlates()
         auto *link = form ? dynamic_cast<TGraphicControl *>(form->FindComponent(row.link)) : nullptr;
         auto *picture = form ? dynamic_cast<TImage *>(form->FindComponent("Image1")) : nullptr;
         if (link && picture)
-            link->SetPlate(picture, {row.plate.x(), row.plate.y(), row.plate.width(), row.plate.height()});
+            StandOnPlate(*link, *picture, {row.plate.x(), row.plate.y(), row.plate.width(), row.plate.height()});
     }
 }
 

@@ -15,16 +15,15 @@ namespace {
 const char NamePrompt[] = "Choose a name...";
 
 const ComponentRow<TForm3> Components[] = {
-    {.field = &TForm3::Image1, .name = "Image1", .bounds = {1, 1, 252, 122},
-     .caption = ":/assets/newfolder.png"},
-    {.field = &TForm3::Label2, .name = "Label2", .bounds = {53, 94, 14, 14}, .caption = "ok",
-     .font = {"Arial", 11, true, clBlack}, .onClick = &TForm3::Label2Click},
-    {.field = &TForm3::Label3, .name = "Label3", .bounds = {177, 94, 35, 14}, .caption = "cancel",
-     .font = {"Arial", 11, true, clBlack}, .onClick = &TForm3::Label3Click},
-    {.field = &TForm3::Label1, .name = "Label1", .bounds = {7, 9, 95, 14}, .caption = NamePrompt,
-     .font = {"Arial", 11, true, clBlack}},
-    {.field = &TForm3::Edit1, .name = "Edit1", .bounds = {15, 59, 225, 21}, .caption = "NAME",
-     .font = {"MS Sans Serif", 11, false, clWindowText}, .tabOrder = 0, .accessibleName = NamePrompt},
+    {&TForm3::Image1, {.name = "Image1", .bounds = {1, 1, 252, 122}, .caption = ":/assets/newfolder.png"}},
+    {&TForm3::Label2, {.name = "Label2", .bounds = {53, 94, 14, 14}, .caption = "ok",
+                       .font = {"Arial", 11, true, clBlack}}, {.onClick = &TForm3::Label2Click}},
+    {&TForm3::Label3, {.name = "Label3", .bounds = {177, 94, 35, 14}, .caption = "cancel",
+                       .font = {"Arial", 11, true, clBlack}}, {.onClick = &TForm3::Label3Click}},
+    {&TForm3::Label1, {.name = "Label1", .bounds = {7, 9, 95, 14}, .caption = NamePrompt,
+                       .font = {"Arial", 11, true, clBlack}}},
+    {&TForm3::Edit1, {.name = "Edit1", .bounds = {15, 59, 225, 21}, .caption = "NAME",
+                      .font = {"MS Sans Serif", 11, false, clWindowText}, .tabOrder = 0, .accessibleName = NamePrompt}},
 };
 
 } // namespace
@@ -41,7 +40,7 @@ const FormDesign<TForm3> &TForm3::Design()
 
 void TForm3::FormCreate(TObject *)
 {
-    Edit1->SetText(Form1->Label7->Caption());
+    Edit1->SetText(Form1->NewFolderName());
 }
 
 std::string RightChars(const std::string &s, int n)

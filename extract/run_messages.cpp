@@ -52,6 +52,16 @@ std::string volumeLineMessage(const std::string &volumePath)
     return "Unpacking > " + fileNameOf(volumePath);
 }
 
+std::string commentMessage(const char *commentBuffer)
+{
+    return std::string("Comentario:") + commentBuffer;
+}
+
+std::string diskPromptMessage(const std::string &volumePath)
+{
+    return "Insert disk " + volumePath + " and press [Enter] or [Q]";
+}
+
 std::string openErrorMessage(int code, const std::string &archivePath)
 {
     switch (code) {

@@ -14,6 +14,14 @@ std::string failureMessage(const RunOutcome &outcome);
 std::string extractingMessage(const std::string &storedName);
 // The volume line once the library has opened a later volume.
 std::string volumeLineMessage(const std::string &volumePath);
+// The status line with the archive's comment, as the library hands it over.
+std::string commentMessage(const char *commentBuffer);
+
+// The question put when a volume is missing: its caption, its text, and the
+// letter that answers it as its cancel button does.
+inline constexpr const char *DiskPromptCaption = "Request";
+std::string diskPromptMessage(const std::string &volumePath);
+inline constexpr char DiskPromptCancelLetter = 'Q';
 
 // After a failed open.
 std::string openErrorMessage(int code, const std::string &archivePath);

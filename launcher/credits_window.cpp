@@ -10,18 +10,18 @@ TForm6 *Form6 = nullptr;
 namespace {
 
 const ComponentRow<TForm6> Components[] = {
-    {.field = &TForm6::Image1, .name = "Image1", .bounds = {1, 1, 251, 122},
-     .caption = ":/assets/small.png", .onMouseMove = &TForm6::Image1MouseMove},
-    {.field = &TForm6::Label1, .name = "Label1", .bounds = {11, 9, 88, 14}, .caption = CreditsTitle,
-     .font = {"Arial", 11, true, clBlack}, .autoSize = true},
-    {.field = &TForm6::Label2, .name = "Label2", .bounds = {12, 57, 158, 14},
-     .caption = CreditsLine, .font = {"Arial", 11, true, clWhite}, .autoSize = true},
-    {.field = &TForm6::Label3, .name = "Label3", .bounds = {12, 73, 159, 14},
-     .caption = CreditsGreeting, .font = {"Arial", 11, false, clGray},
-     .autoSize = true},
-    {.field = &TForm6::Label4, .name = "Label4", .bounds = {182, 95, 30, 14}, .caption = "Yep...",
-     .font = {"Arial", 11, true, clBlack}, .autoSize = true, .onClick = &TForm6::Label4Click,
-     .onMouseDown = &TForm6::Label4MouseDown, .onMouseMove = &TForm6::Label4MouseMove},
+    {&TForm6::Image1, {.name = "Image1", .bounds = {1, 1, 251, 122}, .caption = ":/assets/small.png"},
+     {.onMouseMove = &TForm6::Image1MouseMove}},
+    {&TForm6::Label1, {.name = "Label1", .bounds = {11, 9, 88, 14}, .caption = CreditsTitle,
+                       .font = {"Arial", 11, true, clBlack}, .autoSize = true}},
+    {&TForm6::Label2, {.name = "Label2", .bounds = {12, 57, 158, 14}, .caption = CreditsLine,
+                       .font = {"Arial", 11, true, clWhite}, .autoSize = true}},
+    {&TForm6::Label3, {.name = "Label3", .bounds = {12, 73, 159, 14}, .caption = CreditsGreeting,
+                       .font = {"Arial", 11, false, clGray}, .autoSize = true}},
+    {&TForm6::Label4, {.name = "Label4", .bounds = {182, 95, 30, 14}, .caption = "Yep...",
+                       .font = {"Arial", 11, true, clBlack}, .autoSize = true},
+     {.onClick = &TForm6::Label4Click, .onMouseDown = &TForm6::Label4MouseDown,
+      .onMouseMove = &TForm6::Label4MouseMove}},
 };
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "toolkit/form_design.h"
 
+#include <string>
+
 // The main window: the release's title lines over its picture, the links
 // "Install", the two text files and "Quit"; its hidden labels carry the
-// settings that the other windows read.
+// settings that the other windows read, through the accessors below.
 class TForm1 : public TForm {
 public:
     TImage *Image1 = nullptr;
@@ -19,8 +21,8 @@ public:
     TLabel *Label9 = nullptr; // base path
     TDirectoryListBox *DirectoryListBox1 = nullptr;
 
-    // Defined with the settings reader, app/settings.cpp: it fills the labels
-    // from install.ini.
+    // Fills the labels from install.ini in the start-up folder
+    // (launcher/install_settings.cpp, with the accessors).
     void FormCreate(TObject *Sender);
     void Image1MouseMove(TObject *Sender);
     void Label3Click(TObject *Sender);
@@ -36,8 +38,16 @@ public:
     void Label6MouseDown(TObject *Sender);
     void Label6MouseMove(TObject *Sender);
 
+    // What install.ini gives the other windows, as the hidden labels keep it.
+    const std::string &NewFolderName() const; // Label7
+    const std::string &ArchivePath() const;   // Label8: the base path and the archive's name
+    const std::string &BasePath() const;      // Label9
+
     static const FormDesign<TForm1> &Design();
 };
+
+// The base path: the start-up folder followed by one "/".
+std::string basePathOf(const std::string &startupFolder);
 
 extern TForm1 *Form1;
 

@@ -13,8 +13,8 @@ TForm5 *Form5 = nullptr;
 namespace {
 
 const ComponentRow<TForm5> Components[] = {
-    {.field = &TForm5::Memo1, .name = "Memo1", .bounds = {0, 0, 651, 330},
-     .font = {"Terminal", 12, false, clWhite, TFontCharset::Oem}, .color = 923798, .tabOrder = 0},
+    {&TForm5::Memo1, {.name = "Memo1", .bounds = {0, 0, 651, 330},
+                      .font = {"Terminal", 12, false, clWhite, TFontCharset::Oem}, .color = 923798, .tabOrder = 0}},
 };
 
 // Every line up to the end of the text. What was read before a failure is
@@ -40,7 +40,7 @@ void ShowTextFile(TLabel *link)
     Form5->Memo1->Clear();
     // install.ini may name the file in another letter case than the
     // release holds it in.
-    const std::string path = pathAsStored(Form1->Label9->Caption() + link->Caption());
+    const std::string path = pathAsStored(Form1->BasePath() + link->Caption());
     if (!fileIsThere(path))
         return;
     Form5->SetCaption("Showing " + link->Caption());

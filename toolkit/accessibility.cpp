@@ -34,7 +34,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (standIn()->IsLink() && !standIn()->Label()->Owner()->Enabled())
+        const TForm *form = TForm::FromWindow(standIn()->window());
+        if (standIn()->IsLink() && form && !form->Enabled())
             state.disabled = true;
         return state;
     }

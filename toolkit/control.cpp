@@ -3,7 +3,6 @@
 #include "toolkit/application.h"
 #include "toolkit/colors.h"
 #include "toolkit/form.h"
-#include "toolkit/image.h"
 #include "toolkit/text.h"
 
 #include <QFont>
@@ -22,11 +21,6 @@ QWidget *placeHolder(QWidget *form)
     slot->hide();
     slot->setFocusPolicy(Qt::TabFocus); // else Qt places nothing after it in the focus chain
     return slot;
-}
-
-QRect toQRect(const TRect &rect)
-{
-    return {rect.Left, rect.Top, rect.Width, rect.Height};
 }
 
 } // namespace
@@ -67,25 +61,7 @@ void TGraphicControl::RepaintAtDisplayRate()
 
 bool TGraphicControl::HotAt(int x, int y) const
 {
-    return bounds_.contains(x, y) || drawnPlate().contains(x, y);
-}
-
-void TGraphicControl::SetPlate(const TImage *picture, const TRect &plate)
-{
-    platePicture_ = picture;
-    plate_ = plate;
-}
-
-// Only what the picture shows of its plate: a picture larger than its
-// control is cut at the control's edges, and no picture draws no plate.
-TRect TGraphicControl::drawnPlate() const
-{
-    if (!platePicture_ || !platePicture_->Visible() || platePicture_->Picture().isNull())
-        return {};
-    const QRect picture = toQRect(platePicture_->PictureRect());
-    const QRect drawn = toQRect(plate_).translated(picture.topLeft()) & picture
-        & toQRect(platePicture_->BoundsRect());
-    return {drawn.x(), drawn.y(), drawn.width(), drawn.height()};
+    return bounds_.contains(x, y) || (drawnPlate_ && drawnPlate_().contains(x, y));
 }
 
 void TGraphicControl::SetVisible(bool visible)

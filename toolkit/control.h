@@ -10,14 +10,15 @@ class QPainter;
 class QRect;
 class QWidget;
 class TForm;
-class TImage;
 
 // What a window design says of one component; each kind reads what it needs.
+// A design's row (toolkit/form_design.h) gives it with designated initialisers:
+// the name and the bounds always, the rest where the design departs from these.
 struct ComponentProps {
     std::string name;
     TRect bounds;
-    std::string caption; // a label's caption, an edit box's text, a picture's resource path
-    TFont font;
+    std::string caption = {}; // a label's caption, an edit box's text, a picture's resource path
+    TFont font = {};
     TColor color = clDefault; // background of windowed controls
     TAlignment alignment = taLeftJustify;
     bool autoSize = false;
@@ -61,6 +62,9 @@ public:
     // reads or makes here what only a shown window needs. A failure is
     // reported and the form shows all the same.
     virtual void FirstShown() {}
+    // Runs when the form's zoom or size changes (TForm::Zoom()): a control
+    // with a widget of its own, or a stand-in's, places it again.
+    virtual void FollowZoom() {}
 
 protected:
     // For a control that sizes itself (an auto-sized label); it redraws what
@@ -95,23 +99,17 @@ public:
     // Where the control takes the mouse, in the form's coordinates: its
     // box, and the plate it stands on where it has one.
     bool HotAt(int x, int y) const;
-    // A part of a picture drawn as this control's button, in the picture's
-    // design pixels: the control takes the mouse over it as over its box.
-    // The plate follows the picture, found where the picture is drawn when
-    // the mouse first reaches the window: a window that stays hidden never
-    // decodes its picture for it.
-    void SetPlate(const TImage *picture, const TRect &plate);
+    // The plate: a part of a picture drawn as this control's button
+    // (StandOnPlate(), toolkit/image.h). Asked at each hit test where the
+    // picture draws it now, in the form's coordinates; empty where it draws
+    // none of it.
+    void SetPlate(std::function<TRect()> drawnPlate) { drawnPlate_ = std::move(drawnPlate); }
 
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
 
 private:
-    // The plate where the picture draws it now, in the form's coordinates;
-    // empty without one.
-    TRect drawnPlate() const;
-
-    const TImage *platePicture_ = nullptr;
-    TRect plate_;
+    std::function<TRect()> drawnPlate_;
 };
 
 // A control that is a real child widget of its form; it lies above every
@@ -127,7 +125,7 @@ public:
     void SetEnabled(bool enabled) override;
     // Places the widget, and sizes its font, at its form's zoom, cut where
     // the form was cut to fit its screen.
-    virtual void FollowZoom();
+    void FollowZoom() override;
 
 protected:
     QRect windowGeometry() const;

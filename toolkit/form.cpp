@@ -1,10 +1,11 @@
+// The form: its window and its design's controls, showing and hiding,
+// closing, painting and the mouse. Where the window goes and how large it is
+// are in form_placement.cpp, the keyboard's ways in form_keyboard.cpp.
 #include "toolkit/form.h"
 
 #include "toolkit/application.h"
 #include "toolkit/colors.h"
 #include "toolkit/desktop_hints.h"
-#include "toolkit/label.h"
-#include "toolkit/label_stand_in.h"
 #include "toolkit/text.h"
 
 #include <QApplication>
@@ -12,11 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
-#include <QTimer>
 #include <QWidget>
-#include <QWindow>
-#include <algorithm>
 
 // The form's top-level window: it paints the graphic controls and hands the
 // mouse to the form.
@@ -94,8 +91,6 @@ private:
     TForm *form_;
     bool painted_ = false;
 };
-
-unsigned TForm::activationCount = 0;
 
 TForm *TForm::FromWindow(QWidget *window)
 {
@@ -176,206 +171,9 @@ void TForm::loaded()
         control->Loaded();
 }
 
-// Line by line from the top, left to right within a line; controls whose
-// spans of height overlap share a line.
-QList<QWidget *> TForm::ChildrenInReadingOrder() const
-{
-    QList<QWidget *> children = widget_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    children.removeIf([](const QWidget *w) { return w->isWindow(); });
-    std::ranges::stable_sort(children, {}, [](const QWidget *w) { return w->geometry().center().y(); });
-    QList<QWidget *> ordered;
-    for (qsizetype lineStart = 0; lineStart < children.size();) {
-        int lineBottom = children[lineStart]->geometry().bottom();
-        qsizetype lineEnd = lineStart + 1;
-        while (lineEnd < children.size() && children[lineEnd]->geometry().top() <= lineBottom) {
-            lineBottom = std::max(lineBottom, children[lineEnd]->geometry().bottom());
-            ++lineEnd;
-        }
-        QList<QWidget *> line = children.mid(lineStart, lineEnd - lineStart);
-        std::ranges::stable_sort(line, {}, [](const QWidget *w) { return w->geometry().left(); });
-        ordered += line;
-        lineStart = lineEnd;
-    }
-    return ordered;
-}
-
-// Tab goes through the window's links and windowed controls as a reader reads
-// them, round and round, whatever order they were made in. Qt's own chain
-// follows the order of making, and this Qt's setTabOrder() cannot always
-// reorder it. Backtab goes back, any other reason forward.
-bool TForm::moveFocus(Qt::FocusReason reason)
-{
-    const bool forward = reason != Qt::BacktabFocusReason;
-    QList<QWidget *> stops = ChildrenInReadingOrder();
-    stops.removeIf([this](const QWidget *w) {
-        return !w->isVisibleTo(widget_.get()) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus);
-    });
-    if (stops.isEmpty())
-        return false;
-    // The focus may be inside a control, on a part of it.
-    QWidget *focused = widget_->focusWidget();
-    while (focused && focused->parentWidget() != widget_.get())
-        focused = focused->parentWidget();
-    const qsizetype at = stops.indexOf(focused);
-    qsizetype next;
-    if (at < 0)
-        next = forward ? 0 : stops.size() - 1;
-    else
-        next = (at + (forward ? 1 : stops.size() - 1)) % stops.size();
-    stops[next]->setFocus(reason);
-    return true;
-}
-
 bool TForm::Visible() const
 {
     return widget_->isVisible();
-}
-
-void TForm::placeOnFirstShow()
-{
-    if (placed_)
-        return;
-    placed_ = true;
-    SetCaption(caption_);
-    TForm *mainForm = Application ? Application->MainForm() : nullptr;
-    widget_->winId();
-    if (mainForm && mainForm != this && borderStyle_ == bsNone) {
-        // Tied to the main window through their window handles, not as Qt
-        // children: disabling the main window must not disable the others.
-        mainForm->Handle()->winId();
-        widget_->windowHandle()->setTransientParent(mainForm->Handle()->windowHandle());
-    }
-    if (borderStyle_ == bsToolWindow)
-        DesktopHints::markAsUtility(widget_.get());
-    // The centring rule holds for the window as the user sees it, with the
-    // frame a window manager adds, asked of it before the first showing.
-    if (borderStyle_ != bsNone)
-        frame_ = DesktopHints::frameExtentsBeforeShowing(widget_.get())
-                     .value_or(widget_->windowHandle()->frameMargins());
-    // Centred on the primary screen, so that is where it must fit.
-    fitToScreen(QGuiApplication::primaryScreen());
-    QObject::connect(widget_->windowHandle(), &QWindow::screenChanged, widget_.get(), [this] { followScreen(); });
-    placeCentred();
-    for (const std::unique_ptr<TControl> &control : controls_)
-        fire([&control](TObject *) { control->FirstShown(); }, control.get());
-}
-
-// The client area is placed: QWidget::move's frame position lands on the
-// client area under openbox (measured: 20 px too high with a caption).
-void TForm::placeCentred()
-{
-    const QPoint frameOrigin = centredOrigin(widget_->width() + frame_.left() + frame_.right(),
-                                             widget_->height() + frame_.top() + frame_.bottom());
-    widget_->setGeometry(QRect(frameOrigin + QPoint(frame_.left(), frame_.top()), widget_->size()));
-}
-
-// Some window managers frame a window otherwise than they said before it was
-// shown (metacity: a caption 2 px higher), or do not say at all and frame it
-// only once it is on the screen (KWin): when it is first painted, or framed
-// after that, the window is centred again in its real frame.
-void TForm::recentreInRealFrame()
-{
-    if (borderStyle_ == bsNone)
-        return;
-    const std::optional<QMargins> frame = DesktopHints::frameExtents(widget_.get());
-    if (!frame) {
-        if (!frameWatch_)
-            frameWatch_ = std::make_unique<DesktopHints::FrameWatch>(widget_.get(),
-                                                                     [this] { recentreInRealFrame(); });
-        return;
-    }
-    if (*frame == frame_)
-        return;
-    frame_ = *frame;
-    placeCentred();
-}
-
-QPoint TForm::centredOrigin(int width, int height) const
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    const QRect area = screen->geometry();
-    return area.topLeft()
-        + QPoint(std::max(0, (area.width() - width) / 2), std::max(0, (area.height() - height) / 2));
-}
-
-namespace {
-
-QRect zoomed(const QRect &rect, qreal zoom)
-{
-    if (zoom == 1)
-        return rect;
-    return QRectF(rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom).toAlignedRect();
-}
-
-} // namespace
-
-QRect TForm::WindowRect(const TRect &design) const
-{
-    return zoomed(QRect(design.Left, design.Top, design.Width, design.Height), zoom_);
-}
-
-QPoint TForm::DesignPoint(const QPointF &window) const
-{
-    return (window / zoom_).toPoint();
-}
-
-// The largest zoom at which the window fits the screen's free area, in whole
-// quarters of a device pixel per design pixel, so that the pictures' lines
-// stay even.
-qreal TForm::zoomToFit(const QScreen *screen) const
-{
-    const QSize room = screen->availableGeometry().size();
-    if (clientWidth_ <= room.width() && clientHeight_ <= room.height())
-        return 1;
-    const qreal fits = std::min(qreal(room.width()) / clientWidth_, qreal(room.height()) / clientHeight_);
-    const qreal ratio = screen->devicePixelRatio();
-    const qreal devicePixels = std::floor(fits * ratio * 4) / 4;
-    return devicePixels > 0 ? devicePixels / ratio : fits;
-}
-
-// A framed window keeps the design's scale, which for the viewer is its
-// face's: narrower and lower than its design where its frame would reach
-// past the screen's free area.
-QSize TForm::cutToFit(const QScreen *screen) const
-{
-    const QSize room = screen->availableGeometry().size().shrunkBy(frame_);
-    return QSize(std::clamp(room.width(), 1, clientWidth_), std::clamp(room.height(), 1, clientHeight_));
-}
-
-void TForm::fitToScreen(const QScreen *screen)
-{
-    if (!screen)
-        return;
-    const qreal zoom = borderStyle_ == bsNone ? zoomToFit(screen) : 1;
-    const QSize size = borderStyle_ == bsNone ? zoomed(QRect(0, 0, clientWidth_, clientHeight_), zoom).size()
-                                              : cutToFit(screen);
-    if (zoom == zoom_ && size == widget_->size())
-        return; // the design's size where it fits, as most windows are shown
-    zoom_ = zoom;
-    widget_->setFixedSize(size);
-    for (const std::unique_ptr<TControl> &control : controls_) {
-        if (auto *windowed = dynamic_cast<TWinControl *>(control.get()))
-            windowed->FollowZoom();
-        else if (auto *label = dynamic_cast<TLabel *>(control.get()))
-            label->StandIn()->Follow();
-    }
-    widget_->update();
-}
-
-// A window moved to a screen of another ratio or size. Qt keeps its size in
-// the old screen's pixels (measured under X11: the window showed a quarter
-// of its picture on a screen of twice the ratio), so the size is asked for
-// again in the new screen's pixels, whether or not it changed in the
-// design's.
-void TForm::followScreen()
-{
-    QWindow *window = widget_->windowHandle();
-    if (!window)
-        return;
-    fitToScreen(window->screen());
-    window->resize(widget_->size());
 }
 
 void TForm::SetVisible(bool visible)
@@ -423,56 +221,6 @@ void TForm::Hide()
         KeyboardWindowGone();
 }
 
-// Asked of the window manager rather than left to it: KWin may focus no
-// window when the progress window or a disk prompt goes, leaving a keyboard
-// user with nothing to type into. Queued, so that the window enabled in the
-// same step as the hiding (the main window after a run) counts as usable.
-void TForm::KeyboardWindowGone()
-{
-    QTimer::singleShot(0, QApplication::instance(), &TForm::passKeyboardOnFromHiddenWindow);
-}
-
-void TForm::passKeyboardOnFromHiddenWindow()
-{
-    const QWidget *active = QApplication::activeWindow();
-    if (active && active->isVisible())
-        return; // the window manager has already placed it
-    if (TForm *front = lastActiveUsableForm())
-        front->widget_->activateWindow();
-}
-
-// A disabled window waits on the one in front of it, which keeps the
-// keyboard: the window manager may give the keyboard to a disabled window
-// (xfwm4 focuses the main window when a disk prompt closes, a click may
-// activate it), where no key would do anything. It goes on to the usable
-// window that had it last.
-void TForm::activated()
-{
-    if (!enabled_) {
-        if (TForm *front = lastActiveUsableForm())
-            front->widget_->activateWindow();
-        return;
-    }
-    lastActivation_ = ++activationCount;
-    // A window that has the keyboard for the first time gives it to the
-    // first of its controls as they are read; as a window's focus, not a
-    // Tab's, so an edit box keeps its text unselected.
-    if (!widget_->focusWidget())
-        moveFocus(Qt::ActiveWindowFocusReason);
-}
-
-TForm *TForm::lastActiveUsableForm()
-{
-    TForm *last = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        TForm *form = FromWindow(window);
-        if (form && form->enabled_ && window->isVisible()
-            && (!last || form->lastActivation_ > last->lastActivation_))
-            last = form;
-    }
-    return last;
-}
-
 void TForm::SetEnabled(bool enabled)
 {
     enabled_ = enabled;
@@ -514,27 +262,6 @@ void TForm::PaintControls(QPainter &painter, const QRect &area)
         control->Paint(painter);
         painter.restore();
     }
-}
-
-bool TForm::PressLink(TGraphicControl *link)
-{
-    if (!widget_->isVisible() || !enabled_ || !link->Visible() || !link->Enabled() || !link->OnClick)
-        return false;
-    // A modal box keeps every other window from input, a screen reader's too.
-    const QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != widget_.get())
-        return false;
-    fire(link->OnClick, link);
-    return true;
-}
-
-void TForm::NoteKeyboardUse()
-{
-    if (keyboardUsed_)
-        return;
-    keyboardUsed_ = true;
-    if (QWidget *focused = widget_->focusWidget())
-        focused->update(); // its focus mark
 }
 
 TGraphicControl *TForm::ControlAt(const QPoint &pos) const

@@ -123,6 +123,9 @@ private:
     friend class TApplication;
     bool isMainForm() const;
     void registerControl(std::unique_ptr<TControl> control);
+    void fire(const TNotifyEvent &handler, TObject *sender);
+
+    // form_placement.cpp
     void placeOnFirstShow();
     void placeCentred();
     void recentreInRealFrame();
@@ -131,7 +134,8 @@ private:
     qreal zoomToFit(const QScreen *screen) const;
     QSize cutToFit(const QScreen *screen) const;
     void followScreen();
-    void fire(const TNotifyEvent &handler, TObject *sender);
+
+    // form_keyboard.cpp
     bool moveFocus(Qt::FocusReason reason);
     void activated();
     static TForm *lastActiveUsableForm();

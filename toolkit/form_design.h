@@ -13,37 +13,23 @@
 
 template <class F> using THandler = void (F::*)(TObject *Sender);
 
-// One row of a window design: which field of the form receives the control
-// (its type decides the kind), where it goes, what it shows and which
-// handlers its events run.
-template <class F> struct ComponentRow {
-    std::variant<TImage *F::*, TLabel *F::*, TEdit *F::*, TMemo *F::*, TProgressBar *F::*,
-                 TDirectoryListBox *F::*, TDriveComboBox *F::*>
-        field;
-    const char *name;
-    TRect bounds;
-    const char *caption = "";
-    TFont font = {};
-    TColor color = clDefault;
-    TAlignment alignment = taLeftJustify;
-    bool autoSize = false;
-    bool transparent = true;
-    bool visible = true;
-    bool center = false;
-    int itemHeight = 0;
-    int tabOrder = -1;
-    bool elidePaths = false;
-    const char *accessibleName = nullptr;
+// The form's handlers that a control's events run.
+template <class F> struct ComponentEvents {
     THandler<F> onClick = nullptr;
     THandler<F> onMouseDown = nullptr;
     THandler<F> onMouseMove = nullptr;
     THandler<F> onChange = nullptr;
+};
 
-    ComponentProps props() const
-    {
-        return {name, bounds, caption, font, color, alignment, autoSize, transparent,
-                visible, center, itemHeight, tabOrder, elidePaths, accessibleName};
-    }
+// One row of a window design: which field of the form receives the control
+// (its type decides the kind), what the design says of the control, and
+// which handlers its events run.
+template <class F> struct ComponentRow {
+    std::variant<TImage *F::*, TLabel *F::*, TEdit *F::*, TMemo *F::*, TProgressBar *F::*,
+                 TDirectoryListBox *F::*, TDriveComboBox *F::*>
+        field;
+    ComponentProps props;
+    ComponentEvents<F> events = {};
 };
 
 template <class F> struct FormDesign {
@@ -83,15 +69,15 @@ template <class F> void buildForm(F *form, const FormDesign<F> &design)
         std::visit(
             [&](auto field) {
                 using Control = std::remove_pointer_t<std::remove_reference_t<decltype(form->*field)>>;
-                Control *control = form->template addControl<Control>(row.props());
+                Control *control = form->template addControl<Control>(row.props);
                 form->*field = control;
                 if constexpr (std::is_base_of_v<TGraphicControl, Control>) {
-                    control->OnClick = bindHandler(form, row.onClick);
-                    control->OnMouseDown = bindHandler(form, row.onMouseDown);
-                    control->OnMouseMove = bindHandler(form, row.onMouseMove);
+                    control->OnClick = bindHandler(form, row.events.onClick);
+                    control->OnMouseDown = bindHandler(form, row.events.onMouseDown);
+                    control->OnMouseMove = bindHandler(form, row.events.onMouseMove);
                 }
                 if constexpr (std::is_same_v<TDriveComboBox, Control> || std::is_same_v<TDirectoryListBox, Control>)
-                    control->OnChange = bindHandler(form, row.onChange);
+                    control->OnChange = bindHandler(form, row.events.onChange);
             },
             row.field);
     }

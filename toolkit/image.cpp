@@ -21,6 +21,11 @@ QString doubleSizeSource(const QString &source)
     return source.first(end) + QStringLiteral("@2x") + source.sliced(end);
 }
 
+QRect toQRect(const TRect &rect)
+{
+    return {rect.Left, rect.Top, rect.Width, rect.Height};
+}
+
 } // namespace
 
 TImage::TImage(TForm *owner, const ComponentProps &props)
@@ -70,6 +75,22 @@ TRect TImage::PictureRect() const
         return {Left(), Top(), size.width(), size.height()};
     return {Left() + (Width() - size.width()) / 2, Top() + (Height() - size.height()) / 2, size.width(),
             size.height()};
+}
+
+// Only what the picture shows of the part: a picture larger than its control
+// is cut at the control's edges, and no picture draws nothing.
+TRect TImage::DrawnPart(const TRect &part) const
+{
+    if (!Visible() || Picture().isNull())
+        return {};
+    const QRect picture = toQRect(PictureRect());
+    const QRect drawn = toQRect(part).translated(picture.topLeft()) & picture & toQRect(BoundsRect());
+    return {drawn.x(), drawn.y(), drawn.width(), drawn.height()};
+}
+
+void StandOnPlate(TGraphicControl &control, const TImage &picture, const TRect &plate)
+{
+    control.SetPlate([&picture, plate] { return picture.DrawnPart(plate); });
 }
 
 void TImage::Paint(QPainter &painter)

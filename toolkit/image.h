@@ -20,6 +20,10 @@ public:
     // Where the picture is drawn, in the form's coordinates and the design's
     // pixels.
     TRect PictureRect() const;
+    // Where it draws a part of itself, given in its design pixels: in the
+    // form's coordinates, cut at the control's edges; empty where it draws
+    // none of it (hidden, or no picture).
+    TRect DrawnPart(const TRect &part) const;
     void Paint(QPainter &painter) override;
 
 private:
@@ -32,3 +36,10 @@ private:
     mutable bool loadedDoubleSize_ = false;
     bool center_;
 };
+
+// A part of `picture` drawn as `control`'s button, in the picture's design
+// pixels: the control takes the mouse over it as over its box. The plate
+// follows the picture, found where the picture is drawn when the mouse first
+// reaches the window: a window that stays hidden never decodes its picture
+// for it. The two are controls of one form, and go together.
+void StandOnPlate(TGraphicControl &control, const TImage &picture, const TRect &plate);

@@ -14,6 +14,13 @@ namespace {
 const QColor DisabledHighlight(255, 255, 255);
 const QColor DisabledShadow(128, 128, 128);
 
+LabelStandIn::Asks standInAsks(TLabel &label)
+{
+    return {.textInWindow = [&label] { return label.Owner()->WindowRect(label.TextRect()); },
+            .keyboardUsedInWindow = [&label] { return label.Owner()->KeyboardUsed(); },
+            .press = [&label] { label.Owner()->PressLink(&label); }};
+}
+
 } // namespace
 
 TLabel::TLabel(TForm *owner, const ComponentProps &props)
@@ -26,7 +33,9 @@ TLabel::TLabel(TForm *owner, const ComponentProps &props)
     , elidePaths_(props.elidePaths)
 {
     adjustSize();
-    standIn_ = new LabelStandIn(this);
+    standIn_ = new LabelStandIn(owner->Handle(), Name, caption_, standInAsks(*this));
+    standIn_->LookChanged(toQColor(font_.Color));
+    placeStandIn();
 }
 
 TLabel::~TLabel()
@@ -36,19 +45,30 @@ TLabel::~TLabel()
 
 void TLabel::Loaded()
 {
-    standIn_->Follow(); // the click action is bound now
+    placeStandIn(); // the click action is bound now, and the window's title label known
 }
 
 void TLabel::SetVisible(bool visible)
 {
     TGraphicControl::SetVisible(visible);
-    standIn_->Follow();
+    placeStandIn();
 }
 
 void TLabel::SetEnabled(bool enabled)
 {
     TGraphicControl::SetEnabled(enabled);
-    standIn_->Follow();
+    placeStandIn();
+}
+
+void TLabel::FollowZoom()
+{
+    placeStandIn();
+}
+
+void TLabel::placeStandIn()
+{
+    standIn_->Follow({.box = owner_->WindowRect(BoundsRect()), .link = bool(OnClick), .shown = Visible(),
+                      .usable = Enabled(), .namesWindow = owner_->TitleLabel() == this});
 }
 
 void TLabel::SetCaption(const std::string &caption)
@@ -61,9 +81,9 @@ void TLabel::SetCaption(const std::string &caption)
     // What an auto-sized label covers now is drawn too.
     if (adjustSize()) {
         Invalidate();
-        standIn_->Follow();
+        placeStandIn();
     }
-    standIn_->CaptionChanged();
+    standIn_->CaptionChanged(caption_);
 }
 
 void TLabel::SetFontColor(TColor color)
@@ -72,7 +92,7 @@ void TLabel::SetFontColor(TColor color)
         return;
     font_.Color = color;
     Invalidate();
-    standIn_->LookChanged();
+    standIn_->LookChanged(toQColor(color));
 }
 
 bool TLabel::adjustSize()

@@ -34,6 +34,7 @@ public:
     void Loaded() override;
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
+    void FollowZoom() override;
 
     // The widget that stands for the label before the keyboard and a screen
     // reader.
@@ -60,6 +61,8 @@ private:
     int lineLeft(int lineWidth) const;
     // Fits an auto-sized label to its caption; true when its bounds changed.
     bool adjustSize();
+    // Tells the stand-in where the label lies now and what it is.
+    void placeStandIn();
 
     std::optional<Layout> layout_;
     std::string caption_;

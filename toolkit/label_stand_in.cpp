@@ -1,9 +1,6 @@
 #include "toolkit/label_stand_in.h"
 
-#include "toolkit/colors.h"
 #include "toolkit/display_rate.h"
-#include "toolkit/form.h"
-#include "toolkit/label.h"
 #include "toolkit/text.h"
 
 #include <QAccessible>
@@ -29,48 +26,45 @@ bool isPressKey(const QKeyEvent *event)
 
 } // namespace
 
-LabelStandIn::LabelStandIn(TLabel *label)
-    : QWidget(label->Owner()->Handle())
-    , label_(label)
+LabelStandIn::LabelStandIn(QWidget *window, const std::string &name, const std::string &caption, Asks asks)
+    : QWidget(window)
+    , asks_(std::move(asks))
+    , caption_(caption)
 {
-    setObjectName(QString::fromStdString(label->Name));
+    setObjectName(QString::fromStdString(name));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    Follow();
-}
-
-bool LabelStandIn::IsLink() const
-{
-    return bool(label_->OnClick);
 }
 
 QString LabelStandIn::Text() const
 {
     QStringList lines;
-    for (const DrawnLine &line : drawnLines(toDisplay(label_->Caption())))
+    for (const DrawnLine &line : drawnLines(toDisplay(caption_)))
         lines << line.text;
     return lines.join(u'\n');
 }
 
-void LabelStandIn::Follow()
+void LabelStandIn::Follow(const Placing &placing)
 {
-    setGeometry(label_->Owner()->WindowRect(label_->BoundsRect())
-                    .marginsAdded(QMargins(MarkMargin, MarkMargin, MarkMargin, MarkMargin)));
-    setFocusPolicy(IsLink() ? Qt::TabFocus : Qt::NoFocus);
+    placing_ = placing;
+    setGeometry(placing.box.marginsAdded(QMargins(MarkMargin, MarkMargin, MarkMargin, MarkMargin)));
+    setFocusPolicy(placing.link ? Qt::TabFocus : Qt::NoFocus);
     // A disabled widget leaves the focus chain, as a disabled link leaves
     // the user's way through the window.
-    setEnabled(label_->Enabled());
-    setVisible(label_->Visible());
+    setEnabled(placing.usable);
+    setVisible(placing.shown);
 }
 
-void LabelStandIn::LookChanged()
+void LabelStandIn::LookChanged(const QColor &textColour)
 {
+    textColour_ = textColour;
     if (hasFocus())
         update();
 }
 
-void LabelStandIn::CaptionChanged()
+void LabelStandIn::CaptionChanged(const std::string &caption)
 {
+    caption_ = caption;
     if (someoneListens())
         announceCaption();
 }
@@ -102,8 +96,8 @@ void LabelStandIn::announceCaption()
     if (now >= due) {
         lastAnnounced_ = now;
         tellNameChanged(this);
-        if (label_->Owner()->TitleLabel() == label_)
-            tellNameChanged(label_->Owner()->Handle());
+        if (placing_.namesWindow)
+            tellNameChanged(window());
         return;
     }
     if (!announcement_) {
@@ -117,18 +111,18 @@ void LabelStandIn::announceCaption()
 
 void LabelStandIn::PressLater()
 {
-    QTimer::singleShot(0, this, [this] { label_->Owner()->PressLink(label_); });
+    QTimer::singleShot(0, this, [this] { asks_.press(); });
 }
 
 void LabelStandIn::paintEvent(QPaintEvent *)
 {
-    if (!hasFocus() || !label_->Owner()->KeyboardUsed())
+    if (!hasFocus() || !asks_.keyboardUsedInWindow())
         return;
-    const QRect text = label_->Owner()->WindowRect(label_->TextRect());
+    const QRect text = asks_.textInWindow();
     QRect mark = text.translated(-pos()).adjusted(-1, -1, 1, 1);
     mark &= rect().adjusted(0, 0, -1, -1);
     QPainter painter(this);
-    QPen pen(toQColor(label_->FontColor()));
+    QPen pen(textColour_);
     pen.setStyle(Qt::DotLine);
     painter.setPen(pen);
     painter.drawRect(mark);
@@ -142,7 +136,7 @@ void LabelStandIn::keyPressEvent(QKeyEvent *event)
     }
     // The press may hide this window or end the program: nothing of the
     // widget is used after it.
-    label_->Owner()->PressLink(label_);
+    asks_.press();
 }
 
 void LabelStandIn::focusInEvent(QFocusEvent *)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QColor>
+#include <QRect>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 class QTimer;
-class TLabel;
 
 // A label has no window of its own: its form draws it and hit-tests it for
 // the mouse. To the keyboard and to a screen reader it is this widget, laid
@@ -16,19 +18,41 @@ class LabelStandIn : public QWidget {
     Q_OBJECT
 
 public:
-    explicit LabelStandIn(TLabel *label);
+    // Where the label lies in its window's pixels and what it is there; the
+    // label tells it anew whenever any of it changes.
+    struct Placing {
+        QRect box;
+        bool link = false; // it has a click action
+        bool shown = false;
+        bool usable = false;
+        bool namesWindow = false; // its text names the window to a screen reader
+    };
+    // What only the label can answer, asked at need: where its caption is
+    // drawn in the window's pixels (laid out then), whether a key was pressed
+    // in its window; and pressing it under a click's rules. The label owns
+    // its stand-in and hands it these, so that the stand-in knows nothing of
+    // labels or forms.
+    struct Asks {
+        std::function<QRect()> textInWindow;
+        std::function<bool()> keyboardUsedInWindow;
+        std::function<void()> press;
+    };
 
-    TLabel *Label() const { return label_; }
-    bool IsLink() const;
+    // A child of the label's window, named as the label is and reading its
+    // caption; placed by the label's first Follow().
+    LabelStandIn(QWidget *window, const std::string &name, const std::string &caption, Asks asks);
+
+    const Placing &Placed() const { return placing_; }
+    bool IsLink() const { return placing_.link; }
 
     // What the label shows, for a screen reader: the caption as drawn, whole
     // where the label elides it.
     QString Text() const;
 
     // Called by the label as it changes.
-    void Follow(); // its bounds, visibility and enabled state
-    void CaptionChanged();
-    void LookChanged(); // a colour, which the focus mark takes
+    void Follow(const Placing &placing);
+    void CaptionChanged(const std::string &caption);
+    void LookChanged(const QColor &textColour); // the focus mark takes it
 
     // Presses the link as a click would, once the event loop runs: through a
     // screen reader's action, which must not run the handler inside its call.
@@ -53,7 +77,10 @@ private:
     static bool someoneListens();
     static void tellNameChanged(QObject *renamed);
 
-    TLabel *label_;
+    const Asks asks_;
+    Placing placing_;
+    std::string caption_;
+    QColor textColour_;
     QTimer *announcement_ = nullptr; // made at the first change to announce
     qint64 lastAnnounced_ = 0;
 };

@@ -7,8 +7,8 @@
 #include "app/window_set.h"
 #include "base/character_types.h"
 #include "bench/extract/run_clock.h"
-#include "extract/window/progress_window.h"
 #include "launcher/main_window.h"
+#include "progress/progress_window.h"
 #include "toolkit/application.h"
 
 #include <QApplication>

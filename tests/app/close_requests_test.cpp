@@ -1,9 +1,9 @@
 #include "destination/folder_chooser.h"
 #include "destination/new_folder_dialog.h"
-#include "extract/window/progress_window.h"
 #include "launcher/credits_window.h"
 #include "launcher/main_window.h"
 #include "launcher/text_viewer.h"
+#include "progress/progress_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/window_test.h"
 

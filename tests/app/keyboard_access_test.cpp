@@ -1,9 +1,9 @@
 #include "destination/folder_chooser.h"
 #include "destination/new_folder_dialog.h"
-#include "extract/window/progress_window.h"
 #include "launcher/credits_window.h"
 #include "launcher/main_window.h"
 #include "launcher/text_viewer.h"
+#include "progress/progress_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/window_test.h"
 #include "toolkit/label_stand_in.h"
@@ -139,7 +139,7 @@ private slots:
             standIn->hide();
         QCOMPARE(grab(form), shown);
         for (LabelStandIn *standIn : standIns)
-            standIn->setVisible(standIn->Label()->Visible());
+            standIn->setVisible(standIn->Placed().shown);
         first->setFocus();
 
         // Tab from the first stop round to it again.

@@ -21,9 +21,9 @@ public:
     static const FormDesign<PacedForm> &Design()
     {
         static const ComponentRow<PacedForm> rows[] = {
-            {.field = &PacedForm::Status, .name = "Status", .bounds = {2, 10, 180, 18}, .caption = "start",
-             .font = {"Arial", 11, false, clWhite}},
-            {.field = &PacedForm::Bar, .name = "Bar", .bounds = {10, 40, 160, 15}},
+            {&PacedForm::Status, {.name = "Status", .bounds = {2, 10, 180, 18}, .caption = "start",
+                                  .font = {"Arial", 11, false, clWhite}}},
+            {&PacedForm::Bar, {.name = "Bar", .bounds = {10, 40, 160, 15}}},
         };
         static const FormDesign<PacedForm> design{"Paced", 200, 80, clBlack, bsNone, rows};
         return design;

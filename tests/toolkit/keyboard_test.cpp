@@ -34,19 +34,18 @@ public:
     {
         static const TFont link{"Arial", 13, true, clWhite};
         static const ComponentRow<KeyForm> rows[] = {
-            {.field = &KeyForm::Image1, .name = "Image1", .bounds = {0, 0, 200, 120}},
-            {.field = &KeyForm::Title, .name = "Title", .bounds = {10, 4, 100, 16}, .caption = "Keys",
-             .font = link},
-            {.field = &KeyForm::Below, .name = "Below", .bounds = {10, 90, 50, 18}, .caption = "below",
-             .font = link, .onClick = &KeyForm::BelowClick},
-            {.field = &KeyForm::Right, .name = "Right", .bounds = {120, 60, 50, 18}, .caption = "right",
-             .font = link, .onClick = &KeyForm::RightClick},
-            {.field = &KeyForm::Left, .name = "Left", .bounds = {10, 61, 50, 18}, .caption = "left",
-             .font = link, .onClick = &KeyForm::LeftClick},
-            {.field = &KeyForm::Edit1, .name = "Edit1", .bounds = {10, 28, 150, 22}, .caption = "text",
-             .font = {"MS Sans Serif", 11, false, clWindowText}, .accessibleName = "Your name"},
-            {.field = &KeyForm::Hidden, .name = "Hidden", .bounds = {150, 4, 40, 16}, .caption = "data",
-             .font = link, .visible = false},
+            {&KeyForm::Image1, {.name = "Image1", .bounds = {0, 0, 200, 120}}},
+            {&KeyForm::Title, {.name = "Title", .bounds = {10, 4, 100, 16}, .caption = "Keys", .font = link}},
+            {&KeyForm::Below, {.name = "Below", .bounds = {10, 90, 50, 18}, .caption = "below", .font = link},
+             {.onClick = &KeyForm::BelowClick}},
+            {&KeyForm::Right, {.name = "Right", .bounds = {120, 60, 50, 18}, .caption = "right", .font = link},
+             {.onClick = &KeyForm::RightClick}},
+            {&KeyForm::Left, {.name = "Left", .bounds = {10, 61, 50, 18}, .caption = "left", .font = link},
+             {.onClick = &KeyForm::LeftClick}},
+            {&KeyForm::Edit1, {.name = "Edit1", .bounds = {10, 28, 150, 22}, .caption = "text",
+                               .font = {"MS Sans Serif", 11, false, clWindowText}, .accessibleName = "Your name"}},
+            {&KeyForm::Hidden, {.name = "Hidden", .bounds = {150, 4, 40, 16}, .caption = "data", .font = link,
+                                .visible = false}},
         };
         static const FormDesign<KeyForm> design{.caption = "Key form", .clientWidth = 200,
                                                 .clientHeight = 120, .color = clBlack,
@@ -306,7 +305,7 @@ private slots:
             standIn->hide();
         QCOMPARE(grab(form), shown);
         for (LabelStandIn *standIn : standIns)
-            standIn->setVisible(standIn->Label()->Visible());
+            standIn->setVisible(standIn->Placed().shown);
 
         form->Left->StandIn()->setFocus(Qt::OtherFocusReason);
         click(form->Right);

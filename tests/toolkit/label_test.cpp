@@ -20,11 +20,9 @@ public:
     {
         static const TFont white{"Arial", 13, true, clWhite};
         static const ComponentRow<LabelForm> rows[] = {
-            {.field = &LabelForm::Narrow, .name = "Narrow", .bounds = {40, 10, 30, 20},
-             .font = white, .alignment = taCenter},
-            {.field = &LabelForm::Sized, .name = "Sized", .bounds = {10, 40, 0, 0}, .font = white,
-             .autoSize = true},
-            {.field = &LabelForm::Fixed, .name = "Fixed", .bounds = {10, 90, 150, 20}, .font = white},
+            {&LabelForm::Narrow, {.name = "Narrow", .bounds = {40, 10, 30, 20}, .font = white, .alignment = taCenter}},
+            {&LabelForm::Sized, {.name = "Sized", .bounds = {10, 40, 0, 0}, .font = white, .autoSize = true}},
+            {&LabelForm::Fixed, {.name = "Fixed", .bounds = {10, 90, 150, 20}, .font = white}},
         };
         static const FormDesign<LabelForm> design{"Labels", 200, 120, clBlack, bsNone, rows};
         return design;

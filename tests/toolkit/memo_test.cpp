@@ -18,10 +18,10 @@ public:
     static const FormDesign<MemoForm> &Design()
     {
         static const ComponentRow<MemoForm> rows[] = {
-            {.field = &MemoForm::Dos, .name = "Dos", .bounds = {0, 0, 200, 100},
-             .font = {"Terminal", 12, false, clWhite, TFontCharset::Oem}},
-            {.field = &MemoForm::Windows, .name = "Windows", .bounds = {0, 100, 200, 100},
-             .font = {"Arial", 11, false, clBlack}},
+            {&MemoForm::Dos, {.name = "Dos", .bounds = {0, 0, 200, 100},
+                              .font = {"Terminal", 12, false, clWhite, TFontCharset::Oem}}},
+            {&MemoForm::Windows, {.name = "Windows", .bounds = {0, 100, 200, 100},
+                                  .font = {"Arial", 11, false, clBlack}}},
         };
         static const FormDesign<MemoForm> design{"Memo", 200, 200, clBlack, bsNone, rows};
         return design;

@@ -40,7 +40,7 @@ class MouseTest : public QObject {
     void standLabel1OnAPlate()
     {
         const TRect drawn = form->Image1->PictureRect();
-        form->Label1->SetPlate(form->Image1, {10 - drawn.Left, 20 - drawn.Top, 80, 90});
+        StandOnPlate(*form->Label1, *form->Image1, {10 - drawn.Left, 20 - drawn.Top, 80, 90});
     }
 
 private slots:

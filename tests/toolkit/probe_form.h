@@ -31,14 +31,14 @@ public:
     static const FormDesign<ProbeForm> &Design()
     {
         static const ComponentRow<ProbeForm> rows[] = {
-            {.field = &ProbeForm::Image1, .name = "Image1", .bounds = {0, 0, 200, 100},
-             .caption = ":/assets/small.png", .center = true, .onMouseMove = &ProbeForm::Image1MouseMove},
-            {.field = &ProbeForm::Label1, .name = "Label1", .bounds = {10, 10, 50, 20}, .caption = "one",
-             .onClick = &ProbeForm::Label1Click, .onMouseDown = &ProbeForm::Label1MouseDown,
-             .onMouseMove = &ProbeForm::Label1MouseMove},
-            {.field = &ProbeForm::Label2, .name = "Label2", .bounds = {40, 10, 50, 20}, .caption = "two",
-             .onClick = &ProbeForm::Label2Click, .onMouseDown = &ProbeForm::Label2MouseDown,
-             .onMouseMove = &ProbeForm::Label2MouseMove},
+            {&ProbeForm::Image1, {.name = "Image1", .bounds = {0, 0, 200, 100}, .caption = ":/assets/small.png",
+                                  .center = true}, {.onMouseMove = &ProbeForm::Image1MouseMove}},
+            {&ProbeForm::Label1, {.name = "Label1", .bounds = {10, 10, 50, 20}, .caption = "one"},
+             {.onClick = &ProbeForm::Label1Click, .onMouseDown = &ProbeForm::Label1MouseDown,
+              .onMouseMove = &ProbeForm::Label1MouseMove}},
+            {&ProbeForm::Label2, {.name = "Label2", .bounds = {40, 10, 50, 20}, .caption = "two"},
+             {.onClick = &ProbeForm::Label2Click, .onMouseDown = &ProbeForm::Label2MouseDown,
+              .onMouseMove = &ProbeForm::Label2MouseMove}},
         };
         static const FormDesign<ProbeForm> design{"Probe", 200, 120, clBlack, bsNone, rows};
         return design;

@@ -25,15 +25,15 @@ public:
     static const FormDesign<PutOffForm> &Design()
     {
         static const ComponentRow<PutOffForm> rows[] = {
-            {.field = &PutOffForm::First, .name = "First", .bounds = {0, 0, 200, 20}, .caption = "caf\xe9",
-             .font = {"MS Sans Serif", 11, false, clWindowText}},
-            {.field = &PutOffForm::Bar, .name = "Bar", .bounds = {0, 20, 200, 20}},
-            {.field = &PutOffForm::Dos, .name = "Dos", .bounds = {0, 40, 200, 100},
-             .font = {"Terminal", 12, false, clWhite, TFontCharset::Oem}},
-            {.field = &PutOffForm::Last, .name = "Last", .bounds = {0, 140, 200, 20}, .caption = "last",
-             .font = {"Arial", 11, false, clWindowText}},
-            {.field = &PutOffForm::Hidden, .name = "Hidden", .bounds = {0, 0, 200, 20}, .caption = "hidden",
-             .font = {"Arial", 11, false, clWindowText}, .visible = false},
+            {&PutOffForm::First, {.name = "First", .bounds = {0, 0, 200, 20}, .caption = "caf\xe9",
+                                  .font = {"MS Sans Serif", 11, false, clWindowText}}},
+            {&PutOffForm::Bar, {.name = "Bar", .bounds = {0, 20, 200, 20}}},
+            {&PutOffForm::Dos, {.name = "Dos", .bounds = {0, 40, 200, 100},
+                                .font = {"Terminal", 12, false, clWhite, TFontCharset::Oem}}},
+            {&PutOffForm::Last, {.name = "Last", .bounds = {0, 140, 200, 20}, .caption = "last",
+                                 .font = {"Arial", 11, false, clWindowText}}},
+            {&PutOffForm::Hidden, {.name = "Hidden", .bounds = {0, 0, 200, 20}, .caption = "hidden",
+                                   .font = {"Arial", 11, false, clWindowText}, .visible = false}},
         };
         static const FormDesign<PutOffForm> design{"Put off", 200, 160, clBlack, bsNone, rows};
         return design;

@@ -1,7 +1,7 @@
-#include "tests/extract/archive_fixture.h"
+#include "tests/progress/archive_fixture.h"
 
-#include "extract/window/progress_window.h"
 #include "launcher/main_window.h"
+#include "progress/progress_window.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,3 @@
-#include "app/settings.h"
 #include "destination/new_folder_dialog.h"
 #include "launcher/main_window.h"
 #include "tests/support/test_registry.h"
@@ -60,6 +59,10 @@ private slots:
         QCOMPARE(Form1->Label9->Caption(), basePath);
         QCOMPARE(Form1->Label8->Caption(), basePath + archive.toStdString());
         QCOMPARE(QString::fromStdString(Form3->Edit1->Text()), captions[4]);
+        // The other windows read them back by what they are.
+        QCOMPARE(Form1->BasePath(), basePath);
+        QCOMPARE(Form1->ArchivePath(), basePath + archive.toStdString());
+        QCOMPARE(QString::fromStdString(Form1->NewFolderName()), captions[4]);
     }
 
     void anUnreadableFileIsReportedBeforeAnyWindowShows_data()

@@ -1,6 +1,6 @@
-#include "extract/window/progress_window.h"
 #include "launcher/main_window.h"
-#include "tests/extract/archive_fixture.h"
+#include "progress/progress_window.h"
+#include "tests/progress/archive_fixture.h"
 #include "tests/support/test_registry.h"
 
 #include <QFile>

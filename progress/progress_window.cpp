@@ -1,4 +1,4 @@
-#include "extract/window/progress_window.h"
+#include "progress/progress_window.h"
 
 #include "base/session_end.h"
 #include "extract/extraction_run.h"
@@ -13,17 +13,14 @@ TForm4 *Form4 = nullptr;
 namespace {
 
 const ComponentRow<TForm4> Components[] = {
-    {.field = &TForm4::Image1, .name = "Image1", .bounds = {1, 1, 252, 121},
-     .caption = ":/assets/small.png"},
-    {.field = &TForm4::Label1, .name = "Label1", .bounds = {2, 54, 248, 18},
-     .caption = "- press [extract] button when ready -", .font = {"Arial", 11, false, clWhite},
-     .alignment = taCenter, .elidePaths = true},
-    {.field = &TForm4::Label2, .name = "Label2", .bounds = {176, 94, 38, 14}, .caption = "extract",
-     .font = {"Arial", 11, true, clBlack}, .autoSize = true, .onClick = &TForm4::Label2Click},
-    {.field = &TForm4::Label3, .name = "Label3", .bounds = {3, 10, 42, 14}, .caption = "Ready...",
-     .font = {"Arial", 11, true, clBlack}, .autoSize = true},
-    {.field = &TForm4::ProgressBar1, .name = "ProgressBar1", .bounds = {21, 70, 207, 15},
-     .accessibleName = "File progress"},
+    {&TForm4::Image1, {.name = "Image1", .bounds = {1, 1, 252, 121}, .caption = ":/assets/small.png"}},
+    {&TForm4::Label1, {.name = "Label1", .bounds = {2, 54, 248, 18}, .caption = "- press [extract] button when ready -",
+                       .font = {"Arial", 11, false, clWhite}, .alignment = taCenter, .elidePaths = true}},
+    {&TForm4::Label2, {.name = "Label2", .bounds = {176, 94, 38, 14}, .caption = "extract",
+                       .font = {"Arial", 11, true, clBlack}, .autoSize = true}, {.onClick = &TForm4::Label2Click}},
+    {&TForm4::Label3, {.name = "Label3", .bounds = {3, 10, 42, 14}, .caption = "Ready...",
+                       .font = {"Arial", 11, true, clBlack}, .autoSize = true}},
+    {&TForm4::ProgressBar1, {.name = "ProgressBar1", .bounds = {21, 70, 207, 15}, .accessibleName = "File progress"}},
 };
 
 } // namespace
@@ -47,7 +44,7 @@ void TForm4::Label2Click(TObject *)
     // A session end stops the run at the library's next call rather than
     // cutting it off with an entry half written.
     const SessionEndDeferral deferral;
-    RunExtraction(Form1->Label8->Caption());
+    RunExtraction(Form1->ArchivePath());
 }
 
 // A run is never left half-shown. Before the run, or after a failed one whose
@@ -90,7 +87,7 @@ void TForm4::ShowEntryName(const std::string &storedName)
 
 void TForm4::ShowArchiveComment(const char *commentBuffer)
 {
-    ShowStatus(std::string("Comentario:") + commentBuffer);
+    ShowStatus(commentMessage(commentBuffer));
 }
 
 void TForm4::ShowVolumeEntered(const std::string &volumePath)
@@ -120,7 +117,8 @@ void TForm4::ReportException(const std::exception &error)
 
 DiskPromptAnswer TForm4::AskForMissingVolume(const std::string &volumePath)
 {
-    const TModalResult answer = Application->MessageBox("Insert disk " + volumePath + " and press [Enter] or [Q]",
-                                                        "Request", TMsgIcon::Question, TMsgButtons::OkCancel, 'Q');
+    const TModalResult answer = Application->MessageBox(diskPromptMessage(volumePath), DiskPromptCaption,
+                                                        TMsgIcon::Question, TMsgButtons::OkCancel,
+                                                        DiskPromptCancelLetter);
     return answer == mrCancel ? DiskPromptAnswer::Cancelled : DiskPromptAnswer::Inserted;
 }

@@ -1,6 +1,6 @@
-// The settings reader: the main window's creation fills its titles, links and
-// hidden labels from install.ini in the start-up folder.
-#include "app/settings.h"
+// install.ini's way through the program: read into the main window as it is
+// made, kept in its labels (the hidden ones hold what only the other windows
+// use), and read back by them through the accessors.
 #include "base/letter_case.h"
 #include "base/settings_file.h"
 #include "launcher/main_window.h"
@@ -23,4 +23,19 @@ void TForm1::FormCreate(TObject *)
     const std::string basePath = basePathOf(DirectoryListBox1->Directory());
     Label8->SetCaption(basePath + settings.archiveName);
     Label9->SetCaption(basePath);
+}
+
+const std::string &TForm1::NewFolderName() const
+{
+    return Label7->Caption();
+}
+
+const std::string &TForm1::ArchivePath() const
+{
+    return Label8->Caption();
+}
+
+const std::string &TForm1::BasePath() const
+{
+    return Label9->Caption();
 }

@@ -1,7 +1,7 @@
 #include "extract/extraction_run.h"
-#include "extract/window/progress_window.h"
 #include "launcher/main_window.h"
-#include "tests/extract/archive_fixture.h"
+#include "progress/progress_window.h"
+#include "tests/progress/archive_fixture.h"
 #include "tests/support/test_registry.h"
 
 #include <QDirIterator>

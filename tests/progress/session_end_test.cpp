@@ -1,6 +1,6 @@
 #include "base/session_end.h"
-#include "extract/window/progress_window.h"
-#include "tests/extract/archive_fixture.h"
+#include "progress/progress_window.h"
+#include "tests/progress/archive_fixture.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
