@@ -18,11 +18,11 @@ std::string pathInsideMedium(const std::string &volumePath, const std::vector<Mo
 // Where that volume is now, taken without asking only from a place the user
 // controls (isUsersOwnFile, base/users_own_file.h): the folder of the
 // archive's first volume, then `insidePath` on each removable, optical or
-// fixed medium among `volumes`, then its file name at the top of each. A RAM disk such as /tmp and a network
-// share are never searched. The file's name may be in any letter case
-// (pathAsStored), its folders' as written. The first that passes, that follows the volume
-// `before` it where that is given, and whose path fits the library's name
-// buffer; none when none does.
+// fixed medium among `volumes`, then its file name at the top of each. A RAM
+// disk such as /tmp and a network share are never searched. The file's name
+// may be in any letter case (pathAsStored), its folders' as written. The
+// first that passes, that follows the volume `before` it where that is given,
+// and whose path fits the library's name buffer; none when none does.
 std::optional<std::string> findVolumeFile(const std::string &insidePath, const std::vector<MountRecord> &volumes,
                                           const std::string &firstVolumeFolder = {},
                                           const std::optional<VolumeBefore> &before = {});
