@@ -77,6 +77,24 @@ std::optional<std::u32string> codePointsOf(std::string_view bytes)
     return points;
 }
 
+// A name with its code points decoded once, for comparing with many.
+struct DecodedName {
+    explicit DecodedName(std::string_view name)
+        : bytes(name)
+        , points(codePointsOf(name))
+    {
+    }
+    std::string_view bytes;
+    std::optional<std::u32string> points;
+};
+
+bool sameButForLetterCase(const DecodedName &a, const DecodedName &b)
+{
+    if (!a.points || !b.points)
+        return sameButForAsciiCase(a.bytes, b.bytes);
+    return std::ranges::equal(*a.points, *b.points, [](char32_t x, char32_t y) { return folded(x) == folded(y); });
+}
+
 struct FolderCloser {
     void operator()(DIR *folder) const { ::closedir(folder); }
 };
@@ -85,11 +103,7 @@ struct FolderCloser {
 
 bool sameButForLetterCase(std::string_view a, std::string_view b)
 {
-    const std::optional<std::u32string> first = codePointsOf(a);
-    const std::optional<std::u32string> second = first ? codePointsOf(b) : std::nullopt;
-    if (!second)
-        return sameButForAsciiCase(a, b);
-    return std::ranges::equal(*first, *second, [](char32_t x, char32_t y) { return folded(x) == folded(y); });
+    return sameButForLetterCase(DecodedName(a), DecodedName(b));
 }
 
 std::optional<std::string> storedNameIn(const std::string &folder, const std::string &name)
@@ -101,10 +115,12 @@ std::optional<std::string> storedNameIn(const std::string &folder, const std::st
     const std::unique_ptr<DIR, FolderCloser> entries(::opendir(where.c_str()));
     if (!entries)
         return std::nullopt;
+    // A crowded folder (Downloads) has thousands of entries to compare.
+    const DecodedName asked(name);
     std::optional<std::string> match;
     while (const dirent *entry = ::readdir(entries.get())) {
         const std::string_view candidate = entry->d_name;
-        if (!sameButForLetterCase(candidate, name))
+        if (!sameButForLetterCase(DecodedName(candidate), asked))
             continue;
         if (match)
             return std::nullopt;

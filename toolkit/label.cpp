@@ -16,7 +16,8 @@ const QColor DisabledShadow(128, 128, 128);
 
 LabelStandIn::Asks standInAsks(TLabel &label)
 {
-    return {.textInWindow = [&label] { return label.Owner()->WindowRect(label.TextRect()); },
+    return {.caption = [&label]() -> const std::string & { return label.Caption(); },
+            .textInWindow = [&label] { return label.Owner()->WindowRect(label.TextRect()); },
             .keyboardUsedInWindow = [&label] { return label.Owner()->KeyboardUsed(); },
             .press = [&label] { label.Owner()->PressLink(&label); }};
 }
@@ -33,7 +34,7 @@ TLabel::TLabel(TForm *owner, const ComponentProps &props)
     , elidePaths_(props.elidePaths)
 {
     adjustSize();
-    standIn_ = new LabelStandIn(owner->Handle(), Name, caption_, standInAsks(*this));
+    standIn_ = new LabelStandIn(owner->Handle(), Name, standInAsks(*this));
     standIn_->LookChanged(toQColor(font_.Color));
     placeStandIn();
 }
@@ -83,7 +84,7 @@ void TLabel::SetCaption(const std::string &caption)
         Invalidate();
         placeStandIn();
     }
-    standIn_->CaptionChanged(caption_);
+    standIn_->CaptionChanged();
 }
 
 void TLabel::SetFontColor(TColor color)

@@ -26,10 +26,9 @@ bool isPressKey(const QKeyEvent *event)
 
 } // namespace
 
-LabelStandIn::LabelStandIn(QWidget *window, const std::string &name, const std::string &caption, Asks asks)
+LabelStandIn::LabelStandIn(QWidget *window, const std::string &name, Asks asks)
     : QWidget(window)
     , asks_(std::move(asks))
-    , caption_(caption)
 {
     setObjectName(QString::fromStdString(name));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -39,7 +38,7 @@ LabelStandIn::LabelStandIn(QWidget *window, const std::string &name, const std::
 QString LabelStandIn::Text() const
 {
     QStringList lines;
-    for (const DrawnLine &line : drawnLines(toDisplay(caption_)))
+    for (const DrawnLine &line : drawnLines(toDisplay(asks_.caption())))
         lines << line.text;
     return lines.join(u'\n');
 }
@@ -62,9 +61,8 @@ void LabelStandIn::LookChanged(const QColor &textColour)
         update();
 }
 
-void LabelStandIn::CaptionChanged(const std::string &caption)
+void LabelStandIn::CaptionChanged()
 {
-    caption_ = caption;
     if (someoneListens())
         announceCaption();
 }

@@ -27,20 +27,23 @@ public:
         bool usable = false;
         bool namesWindow = false; // its text names the window to a screen reader
     };
-    // What only the label can answer, asked at need: where its caption is
-    // drawn in the window's pixels (laid out then), whether a key was pressed
-    // in its window; and pressing it under a click's rules. The label owns
+    // What only the label can answer, asked at need: its caption, where the
+    // caption is drawn in the window's pixels (laid out then), whether a key
+    // was pressed in its window; and pressing it under a click's rules. The
+    // caption is asked for, not kept: a status line changes with every entry
+    // of a run, and is read only when a screen reader listens. The label owns
     // its stand-in and hands it these, so that the stand-in knows nothing of
     // labels or forms.
     struct Asks {
+        std::function<const std::string &()> caption;
         std::function<QRect()> textInWindow;
         std::function<bool()> keyboardUsedInWindow;
         std::function<void()> press;
     };
 
-    // A child of the label's window, named as the label is and reading its
-    // caption; placed by the label's first Follow().
-    LabelStandIn(QWidget *window, const std::string &name, const std::string &caption, Asks asks);
+    // A child of the label's window, named as the label is; placed by the
+    // label's first Follow().
+    LabelStandIn(QWidget *window, const std::string &name, Asks asks);
 
     const Placing &Placed() const { return placing_; }
     bool IsLink() const { return placing_.link; }
@@ -51,7 +54,7 @@ public:
 
     // Called by the label as it changes.
     void Follow(const Placing &placing);
-    void CaptionChanged(const std::string &caption);
+    void CaptionChanged();
     void LookChanged(const QColor &textColour); // the focus mark takes it
 
     // Presses the link as a click would, once the event loop runs: through a
@@ -79,7 +82,6 @@ private:
 
     const Asks asks_;
     Placing placing_;
-    std::string caption_;
     QColor textColour_;
     QTimer *announcement_ = nullptr; // made at the first change to announce
     qint64 lastAnnounced_ = 0;
