@@ -24,7 +24,9 @@ constexpr std::size_t MaxInputBytes = 4096;
 
 std::optional<QString> decodedUtf8(std::string_view bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A byte-order mark at a name's start is part of the name: Qt's decoder
+    // would drop it unless told to keep it.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (decoder.hasError())
         return std::nullopt;
