@@ -63,7 +63,11 @@ void LabelStandIn::LookChanged(const QColor &textColour)
 
 void LabelStandIn::CaptionChanged()
 {
-    if (someoneListens())
+    // A screen reader reads a window's labels afresh when it shows, so a
+    // hidden window's changes need no telling. Asking Qt whether one listens
+    // starts its accessibility bridge, which waits on the session bus: the
+    // captions set before the first window shows must not pay for that.
+    if (window()->isVisible() && someoneListens())
         announceCaption();
 }
 

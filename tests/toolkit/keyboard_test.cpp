@@ -385,6 +385,21 @@ private slots:
         QCOMPARE(heard.of(window).size(), announced);
         QCOMPARE(heard.of(window).last(), last);
     }
+
+    // A hidden window's captions are read when it shows; telling of their
+    // changes before would only wake the accessibility bridge for nothing.
+    void hiddenWindowsCaptionsAreNotAnnounced()
+    {
+        HeardNames heard;
+        QObject *standIn = form->Title->StandIn();
+        form->Handle()->hide();
+        form->Title->SetCaption("Set while hidden");
+        QTest::qWait(3 * int(DisplayRate::FrameInterval / 1'000'000));
+        QVERIFY(heard.events.isEmpty());
+        showAndWait(form);
+        form->Title->SetCaption("Set while shown");
+        QTRY_COMPARE(heard.of(standIn), QStringList{QStringLiteral("Set while shown")});
+    }
 };
 
 REGISTER_TEST(KeyboardTest)
