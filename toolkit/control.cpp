@@ -124,12 +124,30 @@ void TWinControl::FirstShown()
         Widget();
 }
 
+void TWinControl::Mapped()
+{
+    if (widget_)
+        nameForScreenReader();
+}
+
+// Naming a widget tells Qt's accessibility of the change, and asking whether
+// anyone listens starts its bridge, which connects to the session bus and
+// waits for it. A window's widgets are named once it has asked to be mapped,
+// so that the first window appears without that wait; a screen reader reads
+// the names when the window appears to it, after the mapping.
+void TWinControl::nameForScreenReader()
+{
+    const QString name = accessibleName_ ? QString::fromUtf8(accessibleName_) : QString();
+    if (widget_->accessibleName() != name)
+        widget_->setAccessibleName(name);
+}
+
 void TWinControl::adopt(QWidget *widget)
 {
     widget_ = widget;
     widget_->setObjectName(QString::fromStdString(Name));
-    if (accessibleName_)
-        widget_->setAccessibleName(QString::fromUtf8(accessibleName_));
+    if (widget_->window()->isVisible())
+        nameForScreenReader();
     widget_->setGeometry(windowGeometry());
     if (color_ != clDefault) {
         QPalette palette = widget_->palette();

@@ -62,6 +62,9 @@ public:
     // reads or makes here what only a shown window needs. A failure is
     // reported and the form shows all the same.
     virtual void FirstShown() {}
+    // Runs each time the form has asked to be mapped: a control tells a
+    // screen reader here what it must not tell of a hidden window.
+    virtual void Mapped() {}
     // Runs when the form's zoom or size changes (TForm::Zoom()): a control
     // with a widget of its own, or a stand-in's, places it again.
     virtual void FollowZoom() {}
@@ -121,6 +124,7 @@ public:
 
     QWidget *Widget() const; // made now if it was put off
     void FirstShown() override; // makes a put-off widget that is to be seen
+    void Mapped() override;     // names the widget for a screen reader
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
     // Places the widget, and sizes its font, at its form's zoom, cut where
@@ -144,6 +148,7 @@ protected:
 
 private:
     void adopt(QWidget *widget);
+    void nameForScreenReader();
 
     TColor color_;
     const char *accessibleName_;

@@ -178,22 +178,49 @@ bool TForm::Visible() const
 
 void TForm::SetVisible(bool visible)
 {
-    if (visible) {
-        placeOnFirstShow();
-        const bool appearing = !widget_->isVisible();
-        if (appearing && Application && !isMainForm())
-            DesktopHints::keepOffTaskBar(widget_.get()); // the program has one entry: the main window's
-        widget_->show();
-        // A window that appears takes the keyboard, as the user expects of
-        // what opens in front of them. Not left to the window manager's
-        // placement of the focus: the window that opened it often hides in
-        // the same click, and KWin then gives the focus back to the main
-        // window. Qt sends the request once the window is mapped.
-        if (appearing)
-            widget_->activateWindow();
-    } else {
+    if (!visible) {
         Hide();
+        return;
     }
+    placeOnFirstShow();
+    if (widget_->isVisible())
+        return;
+    if (Application && !isMainForm())
+        DesktopHints::keepOffTaskBar(widget_.get()); // the program has one entry: the main window's
+    showBeforeChildren();
+    for (const std::unique_ptr<TControl> &control : controls_)
+        control->Mapped();
+    // A window that appears takes the keyboard, as the user expects of
+    // what opens in front of them. Not left to the window manager's
+    // placement of the focus: the window that opened it often hides in
+    // the same click, and KWin then gives the focus back to the main
+    // window. Qt sends the request once the window is mapped.
+    widget_->activateWindow();
+}
+
+// Qt tells its accessibility of every widget that shows, and the first such
+// telling starts the bridge to the session bus and waits for it. The first
+// window asks to be mapped before its children show, so that it appears
+// without that wait, as a window without children does.
+void TForm::showBeforeChildren()
+{
+    static bool aWindowHasShown = false;
+    if (aWindowHasShown) {
+        widget_->show();
+        return;
+    }
+    aWindowHasShown = true;
+    QList<QWidget *> shownChildren;
+    for (QObject *child : widget_->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && !widget->isWindow() && !widget->isHidden())
+            shownChildren << widget;
+    }
+    for (QWidget *child : shownChildren)
+        child->hide();
+    widget_->show();
+    for (QWidget *child : shownChildren)
+        child->show();
 }
 
 void TForm::Show()

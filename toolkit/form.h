@@ -127,6 +127,7 @@ private:
 
     // form_placement.cpp
     void placeOnFirstShow();
+    void showBeforeChildren();
     void placeCentred();
     void recentreInRealFrame();
     QPoint centredOrigin(int width, int height) const;
