@@ -46,6 +46,9 @@ public:
     int ClientHeight() const { return clientHeight_; }
 
     bool Visible() const;
+    // Whether the window has been on its way to the screen once: what only a
+    // shown window needs is made from then on.
+    bool FirstShowDone() const { return placed_; }
     void SetVisible(bool visible); // makes visible without raising it
     void Show();                   // makes visible, brings to the front and activates
     void Hide();

@@ -49,9 +49,17 @@ void TLabel::Loaded()
     placeStandIn(); // the click action is bound now, and the window's title label known
 }
 
+void TLabel::FirstShown()
+{
+    if (sizeOwed_ && adjustSize())
+        placeStandIn();
+}
+
 void TLabel::SetVisible(bool visible)
 {
     TGraphicControl::SetVisible(visible);
+    if (sizeOwed_ && adjustSize())
+        Invalidate();
     placeStandIn();
 }
 
@@ -99,6 +107,9 @@ void TLabel::SetFontColor(TColor color)
 bool TLabel::adjustSize()
 {
     if (!autoSize_)
+        return false;
+    sizeOwed_ = !Visible() || !owner_->FirstShowDone();
+    if (sizeOwed_)
         return false;
     const QFontMetrics metrics(toQFont(font_));
     // An empty caption is measured as one blank, so the label keeps a height.

@@ -32,6 +32,7 @@ public:
 
     void Paint(QPainter &painter) override;
     void Loaded() override;
+    void FirstShown() override;
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
     void FollowZoom() override;
@@ -60,6 +61,9 @@ private:
     // Where a line of that width starts, by the label's alignment.
     int lineLeft(int lineWidth) const;
     // Fits an auto-sized label to its caption; true when its bounds changed.
+    // A label not to be seen yet is fitted when it is first to be seen:
+    // measuring loads its face, which a window not yet shown, or a hidden
+    // label, must not cost the start.
     bool adjustSize();
     // Tells the stand-in where the label lies now and what it is.
     void placeStandIn();
@@ -69,6 +73,7 @@ private:
     TFont font_;
     TAlignment alignment_;
     bool autoSize_;
+    bool sizeOwed_ = false; // fitted when it is first to be seen
     bool transparent_;
     bool elidePaths_;
     LabelStandIn *standIn_; // a child of the form's window, deleted with the label
