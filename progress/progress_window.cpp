@@ -65,6 +65,7 @@ void TForm4::RunExtraction(const std::string &archivePath)
 {
     ExtractionRun run(*this, archivePath);
     const RunOutcome outcome = run.Run();
+    showPendingName();
     EndProgramAsNotedSignal();
     if (outcome.ending == RunEnding::Failed)
         ShowStatus(failureMessage(outcome));
@@ -76,13 +77,24 @@ void TForm4::RunExtraction(const std::string &archivePath)
 
 void TForm4::ShowStatus(const std::string &text)
 {
+    namePending_ = false;
     Label1->SetCaption(text);
     Label1->RepaintAtDisplayRate();
 }
 
 void TForm4::ShowEntryName(const std::string &storedName)
 {
-    ShowStatus(extractingMessage(storedName));
+    pendingName_.assign(storedName);
+    namePending_ = true;
+    Label1->RepaintAtDisplayRate(showPendingNameNow_);
+}
+
+void TForm4::showPendingName()
+{
+    if (!namePending_)
+        return;
+    namePending_ = false;
+    Label1->SetCaption(extractingMessage(pendingName_));
 }
 
 void TForm4::ShowArchiveComment(const char *commentBuffer)
@@ -107,16 +119,18 @@ void TForm4::ShowEntryProgress(const EntryProgress &entry)
     EntryPercent = entry.percent;
     EntrySize = entry.size;
     ProgressBar1->SetPosition(barPosition(EntryPercent));
-    Application->ProcessMessagesAtDisplayRate();
+    Application->ProcessMessagesAtDisplayRate(showPendingNameNow_);
 }
 
 void TForm4::ReportException(const std::exception &error)
 {
+    showPendingName();
     Application->ShowException(error);
 }
 
 DiskPromptAnswer TForm4::AskForMissingVolume(const std::string &volumePath)
 {
+    showPendingName();
     const TModalResult answer = Application->MessageBox(diskPromptMessage(volumePath), DiskPromptCaption,
                                                         TMsgIcon::Question, TMsgButtons::OkCancel,
                                                         DiskPromptCancelLetter);

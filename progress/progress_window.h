@@ -4,6 +4,7 @@
 #include "toolkit/form_design.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The progress window: "extract" unpacks the archive into the current
@@ -40,6 +41,16 @@ public:
     DiskPromptAnswer AskForMissingVolume(const std::string &volumePath) override;
 
     static const FormDesign<TForm4> &Design();
+
+private:
+    // Entries pass by the thousand a second, and the status line shows one
+    // name a frame: the latest name is kept, and the line made of it only
+    // when the window is about to be drawn or to put a box in front of it,
+    // and when the run ends.
+    void showPendingName();
+    std::string pendingName_;
+    bool namePending_ = false;
+    const std::function<void()> showPendingNameNow_ = [this] { showPendingName(); };
 };
 
 extern TForm4 *Form4;

@@ -204,10 +204,13 @@ void TApplication::ProcessMessages()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void TApplication::ProcessMessagesAtDisplayRate()
+void TApplication::ProcessMessagesAtDisplayRate(const std::function<void()> &beforeDrawing)
 {
-    if (frames_.TakeFrame())
-        ProcessMessages();
+    if (!frames_.TakeFrame())
+        return;
+    if (beforeDrawing)
+        beforeDrawing();
+    ProcessMessages();
 }
 
 void TApplication::Terminate()

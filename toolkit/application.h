@@ -66,7 +66,9 @@ public:
     // ProcessMessages() once a display frame has passed since the screen was
     // last drawn from inside a handler; returns at once otherwise. For work
     // that would let events through far more often than the screen can show.
-    void ProcessMessagesAtDisplayRate();
+    // `beforeDrawing` runs first, when the frame is taken and only then: what
+    // only the drawing shows is made once a frame, not at every change.
+    void ProcessMessagesAtDisplayRate(const std::function<void()> &beforeDrawing = nullptr);
     DisplayRate &Frames() { return frames_; }
     void Terminate();
     bool Terminated() const { return terminated_; }

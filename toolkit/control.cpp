@@ -53,10 +53,13 @@ void TGraphicControl::Invalidate()
     owner_->Handle()->update(owner_->WindowRect(bounds_));
 }
 
-void TGraphicControl::RepaintAtDisplayRate()
+void TGraphicControl::RepaintAtDisplayRate(const std::function<void()> &beforeDrawing)
 {
-    if (owner_->Handle()->isVisible() && Application->Frames().TakeFrame(2))
-        owner_->Handle()->repaint(owner_->WindowRect(bounds_));
+    if (!owner_->Handle()->isVisible() || !Application->Frames().TakeFrame(2))
+        return;
+    if (beforeDrawing)
+        beforeDrawing();
+    owner_->Handle()->repaint(owner_->WindowRect(bounds_));
 }
 
 bool TGraphicControl::HotAt(int x, int y) const

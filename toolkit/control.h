@@ -96,8 +96,9 @@ public:
     // handling any other event: the window is drawn now when nothing has
     // drawn it for two frames, else the next pass of events draws it. Work
     // that passes events each frame has them draw it; work that passes none
-    // still shows its changes, at half the display rate.
-    void RepaintAtDisplayRate();
+    // still shows its changes, at half the display rate. `beforeDrawing` runs
+    // when the window is to be drawn now, and only then.
+    void RepaintAtDisplayRate(const std::function<void()> &beforeDrawing = nullptr);
 
     // Where the control takes the mouse, in the form's coordinates: its
     // box, and the plate it stands on where it has one.

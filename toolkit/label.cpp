@@ -136,16 +136,20 @@ const TLabel::Layout &TLabel::layout()
     made.underlineOffset = metrics.ascent() + metrics.underlinePos();
     made.underlineWidth = std::max(1, metrics.lineWidth());
     for (DrawnLine drawn : drawnLines(toDisplay(caption_))) {
-        if (elidePaths_ && metrics.horizontalAdvance(drawn.text) > Width()) {
+        // Measuring shapes the whole line: a status line that changes every
+        // frame is measured once unless it is elided.
+        int width = metrics.horizontalAdvance(drawn.text);
+        if (elidePaths_ && width > Width()) {
             drawn.text = elideKeepingFileName(drawn.text, metrics, Width());
             drawn.underline = -1;
+            width = metrics.horizontalAdvance(drawn.text);
         }
         Layout::Line &line = made.lines.emplace_back();
         line.text.setText(drawn.text);
         line.text.setTextFormat(Qt::PlainText);
         line.text.setPerformanceHint(QStaticText::AggressiveCaching);
         line.text.prepare(QTransform(), made.font);
-        line.width = metrics.horizontalAdvance(drawn.text);
+        line.width = width;
         if (drawn.underline >= 0 && drawn.underline < drawn.text.size()) {
             line.underlineFrom = metrics.horizontalAdvance(drawn.text.left(drawn.underline));
             line.underlineTo = line.underlineFrom + metrics.horizontalAdvance(drawn.text[drawn.underline]);

@@ -152,6 +152,31 @@ private slots:
         }
     }
 
+    // The status line is made of the latest entry's name only when the window
+    // draws; a box put in front of it comes with the name of the entry it
+    // stops in, even when no frame has passed since the name before.
+    void theDiskPromptShowsTheEntryItStopsIn()
+    {
+        ExtractionFixture run;
+        run.frames.step = 0; // the first look at the clock takes the only frame
+        const std::string archive = packArchive(
+            run.release, "game.rar", {{"a_small.txt", textBytes(300)}, {"b_split.bin", randomBytes(60000, 3)}},
+            {"-v20k", "-m0"});
+        const std::string missing = run.release.file("game.part2.rar");
+        QVERIFY(QFile::remove(QString::fromStdString(missing)));
+        run.createWindows(archive);
+        QStringList statusAtPrompt;
+        run.windows->boxes.responder = [&](const ShownMessageBox &) {
+            statusAtPrompt << QString::fromStdString(Form4->Label1->Caption());
+            return mrCancel;
+        };
+        run.extract();
+
+        QCOMPARE(run.windows->boxes.shown, ShownBoxes{diskPrompt(missing)});
+        QCOMPARE(statusAtPrompt, QStringList{"Extracting b_split.bin"});
+        QVERIFY(run.statuses.contains("Extracting a_small.txt"));
+    }
+
     // A close request to the progress window while the run goes on is
     // ignored: its messages must stay in sight.
     void theRunKeepsItsWindowAgainstCloseRequests()

@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QTest>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -83,26 +85,45 @@ private slots:
         // paced repaint, "MS:pump" for a paced pass of events, "MS:bar=N"
         // for a position; "loop" goes back to the event loop. "Nf" in place
         // of MS is exactly N frame intervals, which no whole millisecond is.
+        // "MS:~CAPTION" keeps the caption to be set only when the window is
+        // drawn, by the paced repaint and passes of events given it as the
+        // work before drawing (a window that changes per entry and shows
+        // once a frame); the drawing must be the same as with "MS:CAPTION",
+        // and a kept caption is set only when a frame is taken.
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QStringList>("statusPaints");
         QTest::addColumn<QStringList>("barPaints");
+        QTest::addColumn<QString>("captionAfter");
         QTest::newRow("changes inside a frame coalesce")
-            << "0:a 5:b 10:c" << QStringList{"a"} << QStringList{};
+            << "0:a 5:b 10:c" << QStringList{"a"} << QStringList{} << QString("c");
         QTest::newRow("the next frame's pass of events draws the latest")
-            << "0:a 5:b 10:c 17:pump" << QStringList{"a", "c"} << QStringList{};
+            << "0:a 5:b 10:c 17:pump" << QStringList{"a", "c"} << QStringList{} << QString("c");
         QTest::newRow("passes inside a frame draw nothing")
-            << "0:pump 1:a 5:pump 16:pump 17:pump" << QStringList{"a"} << QStringList{};
+            << "0:pump 1:a 5:pump 16:pump 17:pump" << QStringList{"a"} << QStringList{} << QString("a");
         QTest::newRow("a frame is due exactly one interval after the last")
-            << "0:a 1:b 1f:pump" << QStringList{"a", "b"} << QStringList{};
+            << "0:a 1:b 1f:pump" << QStringList{"a", "b"} << QStringList{} << QString("b");
         QTest::newRow("work passing no events is drawn every second frame")
-            << "0:a 20:b 34:c 40:d" << QStringList{"a", "c"} << QStringList{};
+            << "0:a 20:b 34:c 40:d" << QStringList{"a", "c"} << QStringList{} << QString("d");
         QTest::newRow("the event loop draws the last state")
-            << "0:a 5:b 6:bar=40 loop" << QStringList{"a", "b"} << QStringList{"40"};
+            << "0:a 5:b 6:bar=40 loop" << QStringList{"a", "b"} << QStringList{"40"} << QString("b");
         QTest::newRow("the bar is drawn with the frame, not per change")
             << "0:pump 1:bar=10 2:bar=0 3:bar=70 4:pump 17:pump 18:bar=100 19:bar=0 34:pump"
-            << QStringList{} << QStringList{"70", "0"};
+            << QStringList{} << QStringList{"70", "0"} << QString("start");
         QTest::newRow("status and bar share the frame")
-            << "0:a 1:bar=50 2:pump 17:pump" << QStringList{"a"} << QStringList{"50"};
+            << "0:a 1:bar=50 2:pump 17:pump" << QStringList{"a"} << QStringList{"50"} << QString("a");
+        QTest::newRow("kept captions: the first is drawn at once")
+            << "0:~a 5:~b 10:~c" << QStringList{"a"} << QStringList{} << QString("a");
+        QTest::newRow("kept captions: the next frame draws the latest")
+            << "0:~a 5:~b 10:~c 17:pump" << QStringList{"a", "c"} << QStringList{} << QString("c");
+        QTest::newRow("kept captions: no frame taken, nothing set")
+            << "0:pump 1:~a 5:pump 16:pump 17:pump" << QStringList{"a"} << QStringList{} << QString("a");
+        QTest::newRow("kept captions: every second frame without passes")
+            << "0:~a 20:~b 34:~c 40:~d" << QStringList{"a", "c"} << QStringList{} << QString("c");
+        QTest::newRow("kept and set captions mixed")
+            << "0:~a 5:b 17:pump 20:~c 34:pump 40:pump" << QStringList{"a", "b", "c"} << QStringList{}
+            << QString("c");
+        QTest::newRow("kept captions: a pass inside the frame sets none")
+            << "0:pump 1:~a 5:pump" << QStringList{} << QStringList{} << QString("start");
     }
 
     void changesAreDrawnAtDisplayRate()
@@ -110,12 +131,19 @@ private slots:
         QFETCH(QString, steps);
         QFETCH(QStringList, statusPaints);
         QFETCH(QStringList, barPaints);
+        QFETCH(QString, captionAfter);
         TestFrameClock clock(0);
         PaintLog statusLog(rectOf(form->Status), [this] { return QString::fromStdString(form->Status->Caption()); });
         PaintLog barLog(form->Bar->Widget()->rect(), [this] { return QString::number(form->Bar->Position()); });
         form->Handle()->installEventFilter(&statusLog);
         form->Bar->Widget()->installEventFilter(&barLog);
 
+        std::optional<QString> kept;
+        const std::function<void()> setKept = [&] {
+            if (kept)
+                form->Status->SetCaption(kept->toStdString());
+            kept.reset();
+        };
         for (const QString &step : steps.split(' ')) {
             if (step == "loop") {
                 QCoreApplication::processEvents();
@@ -125,17 +153,21 @@ private slots:
             const QString what = step.section(':', 1);
             clock.now = at.endsWith('f') ? at.chopped(1).toLongLong() * DisplayRate::FrameInterval
                                          : at.toLongLong() * Millisecond;
-            if (what == "pump")
-                Application->ProcessMessagesAtDisplayRate();
-            else if (what.startsWith("bar="))
+            if (what == "pump") {
+                Application->ProcessMessagesAtDisplayRate(setKept);
+            } else if (what.startsWith("bar=")) {
                 form->Bar->SetPosition(what.mid(4).toInt());
-            else {
+            } else if (what.startsWith('~')) {
+                kept = what.mid(1);
+                form->Status->RepaintAtDisplayRate(setKept);
+            } else {
                 form->Status->SetCaption(what.toStdString());
-                form->Status->RepaintAtDisplayRate();
+                form->Status->RepaintAtDisplayRate(setKept);
             }
         }
         QCOMPARE(statusLog.painted, statusPaints);
         QCOMPARE(barLog.painted, barPaints);
+        QCOMPARE(QString::fromStdString(form->Status->Caption()), captionAfter);
     }
 
     // The bar draws the last position it was given, as a plain progress bar
