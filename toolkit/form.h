@@ -127,10 +127,10 @@ private:
     bool isMainForm() const;
     void registerControl(std::unique_ptr<TControl> control);
     void fire(const TNotifyEvent &handler, TObject *sender);
+    void showBeforeChildren();
 
     // form_placement.cpp
     void placeOnFirstShow();
-    void showBeforeChildren();
     void placeCentred();
     void recentreInRealFrame();
     QPoint centredOrigin(int width, int height) const;
