@@ -140,9 +140,8 @@ void TWinControl::Mapped()
 // the names when the window appears to it, after the mapping.
 void TWinControl::nameForScreenReader()
 {
-    const QString name = accessibleName_ ? QString::fromUtf8(accessibleName_) : QString();
-    if (widget_->accessibleName() != name)
-        widget_->setAccessibleName(name);
+    if (accessibleName_ && widget_->accessibleName().isEmpty())
+        widget_->setAccessibleName(QString::fromUtf8(accessibleName_));
 }
 
 void TWinControl::adopt(QWidget *widget)
