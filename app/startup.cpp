@@ -4,7 +4,7 @@
 #include "app/display_platform.h"
 #include "base/character_types.h"
 #include "toolkit/bundled_fonts.h"
-#include "toolkit/font_configuration.h"
+#include "toolkit/font_session.h"
 
 #include <QIcon>
 
@@ -12,7 +12,7 @@ Startup::Startup(int &argc, char **argv)
 {
     preferX11Platform();
     useCarriedPlugins();
-    useDesktopFontConfiguration(); // before anything asks fontconfig for fonts
+    startFonts(); // before anything asks fontconfig for fonts
     qtApplication_.emplace(argc, argv);
     useUtf8CharacterTypes();
     registerBundledFonts();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <unistd.h>
 
 std::vector<std::string> pathComponents(const std::string &path)
@@ -53,4 +54,20 @@ std::string currentDirectory()
 std::string absolutePath(const std::string &path)
 {
     return path.starts_with('/') ? path : joinPath(currentDirectory(), path);
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string usersCacheFolder()
+{
+    if (const char *cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
+        return withoutTrailingSlashes(cache);
+    if (const char *home = std::getenv("HOME"); home && *home == '/')
+        return withoutTrailingSlashes(home) + "/.cache";
+    return {};
 }

@@ -31,3 +31,10 @@ std::string currentDirectory();
 // A relative path as seen from the current directory; an absolute one as it
 // is, not made canonical.
 std::string absolutePath(const std::string &path);
+
+// The path without the slashes it ends in; "/" stays "/".
+std::string withoutTrailingSlashes(std::string path);
+
+// The user's cache folder: $XDG_CACHE_HOME where it is absolute, else
+// ~/.cache; empty without either. Without trailing slashes.
+std::string usersCacheFolder();

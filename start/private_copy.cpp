@@ -1,6 +1,7 @@
 #include "start/private_copy.h"
 
 #include "base/letter_case.h"
+#include "base/paths.h"
 #include "start/program_path.h"
 
 #include <algorithm>
@@ -234,26 +235,10 @@ void removeStaleCopiesIn(const std::string &place)
     ::close(placeFolder);
 }
 
-std::string withoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 std::string runtimeFolder()
 {
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
     return runtime && *runtime == '/' ? withoutTrailingSlashes(runtime) : std::string();
-}
-
-std::string cacheFolder()
-{
-    if (const char *cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
-        return withoutTrailingSlashes(cache);
-    if (const char *home = std::getenv("HOME"); home && *home == '/')
-        return withoutTrailingSlashes(home) + "/.cache";
-    return {};
 }
 
 } // namespace
@@ -263,7 +248,7 @@ std::vector<std::string> privateCopyPlaces()
     std::vector<std::string> places;
     if (std::string runtime = runtimeFolder(); !runtime.empty())
         places.push_back(runtime);
-    if (std::string cache = cacheFolder(); !cache.empty())
+    if (std::string cache = usersCacheFolder(); !cache.empty())
         places.push_back(cache);
     return places;
 }
@@ -296,7 +281,7 @@ std::optional<std::string> makePrivateCopy(const std::string &carriedFolder)
     for (const std::string &place : privateCopyPlaces()) {
         // The cache folder may not be there yet, and is the user's to make;
         // the runtime folder is the session's.
-        if (place == cacheFolder())
+        if (place == usersCacheFolder())
             ::mkdir(place.c_str(), 0700);
         if (!isPrivatePlace(place, bytes))
             continue;

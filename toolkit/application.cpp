@@ -2,6 +2,7 @@
 
 #include "base/session_end.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/font_session.h"
 #include "toolkit/form.h"
 #include "toolkit/text.h"
 
@@ -160,10 +161,16 @@ TApplication::TApplication()
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(inputBlocker_.get());
     InstallAccessibleInterfaces();
+    setFontsChangedHandler([this] {
+        for (const std::unique_ptr<TForm> &form : forms_)
+            if (form->FirstShowDone())
+                form->FontsChanged();
+    });
 }
 
 TApplication::~TApplication()
 {
+    setFontsChangedHandler(nullptr);
     DestroyForms();
     if (qApp)
         qApp->removeEventFilter(inputBlocker_.get());
@@ -225,6 +232,7 @@ TModalResult TApplication::MessageBox(const std::string &text, const std::string
                                       TMsgIcon icon, TMsgButtons buttons, char cancelLetter)
 {
     const ShownMessageBox request{caption, text, icon, buttons, cancelLetter};
+    useDesktopFonts(); // a box draws in the desktop's faces
     if (seam_)
         return seam_->answer(request);
     return showModalBox(request);

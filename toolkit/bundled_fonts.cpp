@@ -7,6 +7,8 @@ namespace {
 
 const QString DosTerminalResource = QStringLiteral(":/fonts/dos-terminal-8x12.bdf");
 
+bool dosTerminalRegistered = false;
+
 } // namespace
 
 int registerBundledFonts()
@@ -23,6 +25,21 @@ int registerBundledFonts()
 
 bool registerDosTerminalFace()
 {
-    static const bool registered = QFontDatabase::addApplicationFont(DosTerminalResource) >= 0;
-    return registered;
+    if (!dosTerminalRegistered)
+        dosTerminalRegistered = QFontDatabase::addApplicationFont(DosTerminalResource) >= 0;
+    return dosTerminalRegistered;
+}
+
+void registerBundledFontsAgain()
+{
+    QFontDatabase::removeAllApplicationFonts();
+    // Qt lists the configuration's fonts before the program's are added
+    // again, as at the start: a carried face then stands in for an
+    // installed one of the same name and style, not the other way round.
+    QFontDatabase::families();
+    registerBundledFonts();
+    if (dosTerminalRegistered) {
+        dosTerminalRegistered = false;
+        registerDosTerminalFace();
+    }
 }

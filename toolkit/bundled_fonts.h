@@ -15,3 +15,7 @@ int registerBundledFonts();
 
 // Registers the DOS face the first time it is called; true if it is registered.
 bool registerDosTerminalFace();
+
+// Registers again what is registered, after fontconfig's configuration has
+// been replaced: the fonts registered with the one it replaced are not in it.
+void registerBundledFontsAgain();

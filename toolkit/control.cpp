@@ -2,6 +2,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/colors.h"
+#include "toolkit/font_session.h"
 #include "toolkit/form.h"
 #include "toolkit/text.h"
 
@@ -111,6 +112,7 @@ TWinControl::~TWinControl()
 QWidget *TWinControl::Widget() const
 {
     if (!widget_) {
+        useDesktopFonts(); // a widget draws in the desktop's faces
         auto *self = const_cast<TWinControl *>(this);
         self->adopt(self->MakeWidget());
         widget_->stackUnder(slot_);

@@ -68,6 +68,9 @@ public:
     // Runs when the form's zoom or size changes (TForm::Zoom()): a control
     // with a widget of its own, or a stand-in's, places it again.
     virtual void FollowZoom() {}
+    // Runs when the faces the program draws with have changed under a shown
+    // form: a control that measured or laid out text does it again.
+    virtual void FontsChanged() {}
 
 protected:
     // For a control that sizes itself (an auto-sized label); it redraws what

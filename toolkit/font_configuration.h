@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 typedef struct _FcConfig FcConfig;
 
 // The desktop's font configuration, read as fontconfig reads it when it
@@ -21,3 +24,22 @@ FcConfig *loadDesktopFontConfiguration();
 // text it measures): fonts registered with a configuration it replaced would
 // be lost.
 FcConfig *useDesktopFontConfiguration();
+
+struct FaceRendering;
+
+// The fonts the program registered, drawn as `faces` records and as nothing
+// else decides: a configuration with neither the desktop's fonts nor its
+// rules, in which a recorded face at a recorded pixel size is given the
+// recorded properties. Null if it cannot be made (a record of names
+// fontconfig will not take).
+FcConfig *recordedFontConfiguration(const std::vector<FaceRendering> &faces);
+
+// How `config` has each font the program registered drawn at each of
+// `pixelSizes`: the properties of fontconfig's choice for the request Qt
+// makes when it loads that face at that size.
+std::vector<FaceRendering> registeredFaceRendering(FcConfig *config, const std::vector<int> &pixelSizes);
+
+// The files and folders whose change may change what `config` chooses: the
+// configuration files it read, the folders holding them, and the places a
+// user's own configuration would be read from, there or not.
+std::vector<std::string> fontConfigurationSources(FcConfig *config);

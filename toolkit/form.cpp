@@ -6,6 +6,7 @@
 #include "toolkit/application.h"
 #include "toolkit/colors.h"
 #include "toolkit/desktop_hints.h"
+#include "toolkit/font_session.h"
 #include "toolkit/text.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@ protected:
             area = painter.transform().inverted().mapRect(area).adjusted(-1, -1, 1, 1);
         }
         form_->PaintControls(painter, area);
+        windowPainted();
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -275,6 +277,13 @@ void TForm::Repaint()
 {
     if (widget_->isVisible())
         widget_->repaint();
+}
+
+void TForm::FontsChanged()
+{
+    for (const std::unique_ptr<TControl> &control : controls_)
+        control->FontsChanged();
+    widget_->update();
 }
 
 void TForm::PaintControls(QPainter &painter, const QRect &area)

@@ -12,6 +12,7 @@ class QPointF;
 class QRect;
 class QScreen;
 class QSize;
+struct ShownText;
 class QWidget;
 class TGraphicControl;
 class TLabel;
@@ -62,6 +63,9 @@ public:
     // OnCloseRequest handler where it has one, Close() otherwise.
     void CloseRequest();
     void Repaint(); // the whole window, now
+    // The faces the program draws with changed: every control measures and
+    // lays out its text again, and the window is drawn again.
+    void FontsChanged();
 
     // A window is laid out in the design's pixels, which Qt scales by the
     // screen's ratio. Where that would make a skinned window larger than its
@@ -131,6 +135,8 @@ private:
 
     // form_placement.cpp
     void placeOnFirstShow();
+    // What its labels show, in their faces.
+    std::vector<ShownText> labelTexts() const;
     void placeCentred();
     void recentreInRealFrame();
     QPoint centredOrigin(int width, int height) const;

@@ -5,6 +5,9 @@
 
 #include "toolkit/application.h"
 #include "toolkit/desktop_hints.h"
+#include "toolkit/font_session.h"
+#include "toolkit/label.h"
+#include "toolkit/text.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,12 +16,22 @@
 #include <algorithm>
 #include <cmath>
 
+std::vector<ShownText> TForm::labelTexts() const
+{
+    std::vector<ShownText> texts;
+    for (const std::unique_ptr<TControl> &control : controls_)
+        if (const auto *label = dynamic_cast<const TLabel *>(control.get()))
+            texts.push_back({toQFont(label->Font()), toDisplay(label->Caption())});
+    return texts;
+}
+
 void TForm::placeOnFirstShow()
 {
     if (placed_)
         return;
     placed_ = true;
     SetCaption(caption_);
+    placingWindow(labelTexts());
     TForm *mainForm = Application ? Application->MainForm() : nullptr;
     Handle()->winId();
     if (mainForm && mainForm != this && borderStyle_ == bsNone) {

@@ -74,6 +74,16 @@ void TLabel::FollowZoom()
     placeStandIn();
 }
 
+void TLabel::FontsChanged()
+{
+    layout_.reset();
+    Invalidate();
+    if (adjustSize()) {
+        Invalidate();
+        placeStandIn();
+    }
+}
+
 void TLabel::placeStandIn()
 {
     standIn_->Follow({.box = owner_->WindowRect(BoundsRect()), .link = bool(OnClick), .shown = Visible(),

@@ -36,6 +36,9 @@ public:
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
     void FollowZoom() override;
+    void FontsChanged() override;
+
+    const TFont &Font() const { return font_; }
 
     // The widget that stands for the label before the keyboard and a screen
     // reader.

@@ -75,6 +75,10 @@ int main(int argc, char *argv[])
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Measured as at a user's first start, whatever font record the user's
+    // cache holds: the build's output must not depend on it.
+    const QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     int qtArgc = 1;
     const Startup startup(qtArgc, argv);
 
