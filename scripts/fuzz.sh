@@ -26,7 +26,8 @@ case "${1:-}" in
   *) seconds=$1 ;;
 esac
 
-harnesses=(volume_walk volume_continuation settings_file release_settings text_viewer mount_table letter_case)
+harnesses=(volume_walk volume_continuation settings_file release_settings text_viewer mount_table letter_case
+           font_rendering_record)
 
 # Everything is instrumented for coverage and checked by the sanitizers,
 # with line tables for their reports and no more debug information;
@@ -62,6 +63,7 @@ for harness in "${harnesses[@]}"; do
   case $harness in
     volume_*) dictionary=rar_volume.dict ;;
     mount_table) dictionary=mount_table.dict ;;
+    font_rendering_record) dictionary=font_rendering_record.dict ;;
     *) dictionary=text_lines.dict ;;
   esac
   options+=(-dict="$source/tests/fuzz/$dictionary")
