@@ -160,14 +160,19 @@ bool drawnByCarriedFace(const ShownText &shown, const FontRenderingRecord &recor
     return true;
 }
 
+std::vector<int> sortedOnce(std::vector<int> sizes)
+{
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return sizes;
+}
+
 std::vector<int> recordedSizes(const FontRenderingRecord &record)
 {
     std::vector<int> sizes;
     for (const FaceRendering &face : record.faces)
         sizes.push_back(face.pixelSize);
-    std::sort(sizes.begin(), sizes.end());
-    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
-    return sizes;
+    return sortedOnce(std::move(sizes));
 }
 
 bool sameFaces(std::vector<FaceRendering> a, std::vector<FaceRendering> b)
@@ -239,11 +244,11 @@ void placingWindow(const std::vector<ShownText> &texts)
         return;
     }
     state.windowPlaced = true;
+    std::vector<int> sizes;
     for (const ShownText &shown : texts)
         if (shown.font.pixelSize() > 0)
-            state.pixelSizes.push_back(shown.font.pixelSize());
-    std::sort(state.pixelSizes.begin(), state.pixelSizes.end());
-    state.pixelSizes.erase(std::unique(state.pixelSizes.begin(), state.pixelSizes.end()), state.pixelSizes.end());
+            sizes.push_back(shown.font.pixelSize());
+    state.pixelSizes = sortedOnce(std::move(sizes));
     if (!state.onRecord)
         return;
     const bool allCarried = std::all_of(texts.begin(), texts.end(), [&state](const ShownText &shown) {
