@@ -28,6 +28,10 @@ namespace {
 struct Session {
     // The record as read at the start, current or not.
     std::optional<FontRenderingRecord> record;
+    // The configuration of the carried faces and the record, kept for the
+    // whole run, as the desktop's is: whether fontconfig takes a reference
+    // of its own when it makes one current differs between its releases.
+    FcConfig *recorded = nullptr;
     bool onRecord = false;
     bool windowPlaced = false;
     bool checkQueued = false;
@@ -220,11 +224,8 @@ void startFonts()
     state.record = readRecord();
     if (state.record && !state.record->faces.empty() && state.record->setting == settingDigest()
         && state.record->watchedState == stateDigest(state.record->watched)) {
-        // Kept for the whole run, as the desktop's is: whether fontconfig
-        // takes a reference of its own when it makes one current differs
-        // between its releases.
-        FcConfig *recorded = recordedFontConfiguration(state.record->faces);
-        state.onRecord = recorded && FcConfigSetCurrent(recorded);
+        state.recorded = recordedFontConfiguration(state.record->faces);
+        state.onRecord = state.recorded && FcConfigSetCurrent(state.recorded);
         if (state.onRecord)
             return;
     }
