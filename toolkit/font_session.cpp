@@ -202,7 +202,9 @@ void checkRecord()
     now.watched = fontConfigurationSources(desktop);
     now.watchedState = stateDigest(now.watched);
     now.faces = registeredFaceRendering(desktop, state.pixelSizes);
-    if (state.record == now)
+    // A program of the toolkit's that registers no carried face (a
+    // benchmark) has nothing to record, and leaves the user's record as it is.
+    if (now.faces.empty() || state.record == now)
         return;
     writeRecord(now);
     if (wasOnRecord && !sameFaces(state.record->faces, now.faces) && state.fontsChanged)
