@@ -63,11 +63,16 @@ std::string withoutTrailingSlashes(std::string path)
     return path;
 }
 
+std::string absolutePathFromEnvironment(const char *variable)
+{
+    const char *value = std::getenv(variable);
+    return value && *value == '/' ? withoutTrailingSlashes(value) : std::string();
+}
+
 std::string usersCacheFolder()
 {
-    if (const char *cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
-        return withoutTrailingSlashes(cache);
-    if (const char *home = std::getenv("HOME"); home && *home == '/')
-        return withoutTrailingSlashes(home) + "/.cache";
-    return {};
+    if (std::string cache = absolutePathFromEnvironment("XDG_CACHE_HOME"); !cache.empty())
+        return cache;
+    const std::string home = absolutePathFromEnvironment("HOME");
+    return home.empty() ? std::string() : joinPath(home, ".cache");
 }

@@ -35,6 +35,10 @@ std::string absolutePath(const std::string &path);
 // The path without the slashes it ends in; "/" stays "/".
 std::string withoutTrailingSlashes(std::string path);
 
+// The value of an environment variable that names an absolute path, without
+// its trailing slashes; empty where it is unset or relative (the XDG rule).
+std::string absolutePathFromEnvironment(const char *variable);
+
 // The user's cache folder: $XDG_CACHE_HOME where it is absolute, else
 // ~/.cache; empty without either. Without trailing slashes.
 std::string usersCacheFolder();

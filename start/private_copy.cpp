@@ -237,8 +237,7 @@ void removeStaleCopiesIn(const std::string &place)
 
 std::string runtimeFolder()
 {
-    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && *runtime == '/' ? withoutTrailingSlashes(runtime) : std::string();
+    return absolutePathFromEnvironment("XDG_RUNTIME_DIR");
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "base/paths.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <set>
 
@@ -111,12 +110,6 @@ FaceRendering renderingAt(FcConfig *config, FcPattern *face, int pixelSize)
     return rendering;
 }
 
-std::string environmentPath(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value && *value == '/' ? value : std::string();
-}
-
 } // namespace
 
 FcConfig *loadDesktopFontConfiguration()
@@ -190,8 +183,8 @@ std::vector<std::string> fontConfigurationSources(FcConfig *config)
     }
     // Where fontconfig looks for a user's own configuration, which a user
     // may make at any time.
-    const std::string home = environmentPath("HOME");
-    std::string configHome = environmentPath("XDG_CONFIG_HOME");
+    const std::string home = absolutePathFromEnvironment("HOME");
+    std::string configHome = absolutePathFromEnvironment("XDG_CONFIG_HOME");
     if (configHome.empty() && !home.empty())
         configHome = joinPath(home, ".config");
     if (!configHome.empty()) {
@@ -203,7 +196,7 @@ std::vector<std::string> fontConfigurationSources(FcConfig *config)
         sources.insert(joinPath(home, ".fonts.conf.d"));
     }
     for (const char *variable : {"FONTCONFIG_FILE", "FONTCONFIG_PATH"})
-        if (std::string path = environmentPath(variable); !path.empty())
+        if (std::string path = absolutePathFromEnvironment(variable); !path.empty())
             sources.insert(path);
     return {sources.begin(), sources.end()};
 }

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QSaveFile>
@@ -16,9 +17,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +49,7 @@ Session &session()
 // What decides fontconfig's choices for the carried faces besides its
 // configuration files: the versions, what fontconfig reads from the
 // environment, the program's name (rules may test it) and the carried faces.
-std::string settingDigest()
+std::string computeSettingDigest()
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(FcGetVersion()) + '\0' + qVersion() + '\0');
@@ -70,6 +71,13 @@ std::string settingDigest()
         hash.addData(carried.fileName().toUtf8() + ' ' + QByteArray::number(carried.fileInfo().size()) + '\0');
     }
     return hash.result().toHex().toStdString();
+}
+
+// None of it changes while the program runs.
+const std::string &settingDigest()
+{
+    static const std::string digest = computeSettingDigest();
+    return digest;
 }
 
 // What the sources are now: each one's identity, size and times, or that it
@@ -94,6 +102,13 @@ std::string stateDigest(const std::vector<std::string> &sources)
     return hash.result().toHex().toStdString();
 }
 
+// Where the record is kept: in the user's cache folder; empty without one.
+std::string fontRenderingRecordPath()
+{
+    const std::string cache = usersCacheFolder();
+    return cache.empty() ? std::string() : cache + "/installer/font-rendering";
+}
+
 // The record, if the file is the user's own and holds one. Nobody else can
 // have written it: every folder on its way is the user's or root's and
 // writable by no one else (base/users_own_file.h).
@@ -102,22 +117,11 @@ std::optional<FontRenderingRecord> readRecord()
     const std::string path = fontRenderingRecordPath();
     if (path.empty() || !isUsersOwnFile("/", path.substr(1)))
         return std::nullopt;
-    const int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file < 0)
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    std::string bytes(MaxFontRenderingRecordBytes + 1, '\0');
-    std::size_t read = 0;
-    while (read < bytes.size()) {
-        const ssize_t got = ::read(file, bytes.data() + read, bytes.size() - read);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        read += std::size_t(got);
-    }
-    ::close(file);
-    bytes.resize(read);
-    return parseFontRenderingRecord(bytes);
+    // One byte more than a record holds: a larger file is refused whole.
+    return parseFontRenderingRecord(file.read(qint64(MaxFontRenderingRecordBytes) + 1).toStdString());
 }
 
 // A folder of the user's own, made if missing, that nobody else may write.
@@ -164,21 +168,6 @@ bool drawnByCarriedFace(const ShownText &shown, const FontRenderingRecord &recor
     return true;
 }
 
-std::vector<int> sortedOnce(std::vector<int> sizes)
-{
-    std::sort(sizes.begin(), sizes.end());
-    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
-    return sizes;
-}
-
-std::vector<int> recordedSizes(const FontRenderingRecord &record)
-{
-    std::vector<int> sizes;
-    for (const FaceRendering &face : record.faces)
-        sizes.push_back(face.pixelSize);
-    return sortedOnce(std::move(sizes));
-}
-
 bool sameFaces(std::vector<FaceRendering> a, std::vector<FaceRendering> b)
 {
     const auto byName = [](const FaceRendering &x, const FaceRendering &y) {
@@ -214,12 +203,6 @@ void checkRecord()
 
 } // namespace
 
-std::string fontRenderingRecordPath()
-{
-    const std::string cache = usersCacheFolder();
-    return cache.empty() ? std::string() : cache + "/installer/font-rendering";
-}
-
 void startFonts()
 {
     Session &state = session();
@@ -234,11 +217,6 @@ void startFonts()
     useDesktopFontConfiguration();
 }
 
-bool fontsOnRecord()
-{
-    return session().onRecord;
-}
-
 void placingWindow(const std::vector<ShownText> &texts)
 {
     Session &state = session();
@@ -247,17 +225,17 @@ void placingWindow(const std::vector<ShownText> &texts)
         return;
     }
     state.windowPlaced = true;
-    std::vector<int> sizes;
+    std::set<int> sizes;
     for (const ShownText &shown : texts)
         if (shown.font.pixelSize() > 0)
-            sizes.push_back(shown.font.pixelSize());
-    state.pixelSizes = sortedOnce(std::move(sizes));
+            sizes.insert(shown.font.pixelSize());
+    state.pixelSizes.assign(sizes.begin(), sizes.end());
     if (!state.onRecord)
         return;
     const bool allCarried = std::all_of(texts.begin(), texts.end(), [&state](const ShownText &shown) {
         return drawnByCarriedFace(shown, *state.record);
     });
-    if (!allCarried || recordedSizes(*state.record) != state.pixelSizes)
+    if (!allCarried)
         useDesktopFonts();
 }
 

@@ -21,10 +21,6 @@
 // desktop's, fontconfig's current one.
 void startFonts();
 
-// True while the configuration of the carried faces and the record is the
-// current one.
-bool fontsOnRecord();
-
 // A text a window shows in a font.
 struct ShownText {
     QFont font;
@@ -49,6 +45,3 @@ void windowPainted();
 // Draws the windows again after the record turned out to differ from the
 // desktop's choices.
 void setFontsChangedHandler(std::function<void()> handler);
-
-// Where the record is kept: in the user's cache folder; empty without one.
-std::string fontRenderingRecordPath();

@@ -283,7 +283,6 @@ void TForm::FontsChanged()
 {
     for (const std::unique_ptr<TControl> &control : controls_)
         control->FontsChanged();
-    widget_->update();
 }
 
 void TForm::PaintControls(QPainter &painter, const QRect &area)

@@ -63,8 +63,8 @@ public:
     // OnCloseRequest handler where it has one, Close() otherwise.
     void CloseRequest();
     void Repaint(); // the whole window, now
-    // The faces the program draws with changed: every control measures and
-    // lays out its text again, and the window is drawn again.
+    // The faces the program draws with changed: every control measures,
+    // lays out and draws its text again.
     void FontsChanged();
 
     // A window is laid out in the design's pixels, which Qt scales by the

@@ -76,8 +76,14 @@ void TLabel::FollowZoom()
 
 void TLabel::FontsChanged()
 {
+    layOutAgain();
+}
+
+void TLabel::layOutAgain()
+{
     layout_.reset();
     Invalidate();
+    // What an auto-sized label covers now is drawn too.
     if (adjustSize()) {
         Invalidate();
         placeStandIn();
@@ -95,13 +101,7 @@ void TLabel::SetCaption(const std::string &caption)
     if (caption == caption_)
         return;
     caption_ = caption;
-    layout_.reset();
-    Invalidate();
-    // What an auto-sized label covers now is drawn too.
-    if (adjustSize()) {
-        Invalidate();
-        placeStandIn();
-    }
+    layOutAgain();
     standIn_->CaptionChanged();
 }
 

@@ -70,6 +70,8 @@ private:
     bool adjustSize();
     // Tells the stand-in where the label lies now and what it is.
     void placeStandIn();
+    // Lays the caption out anew and draws it, fitting an auto-sized label.
+    void layOutAgain();
 
     std::optional<Layout> layout_;
     std::string caption_;
